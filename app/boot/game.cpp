@@ -1,0 +1,188 @@
+#include "app/boot/game.h"
+
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <iostream>
+#include <thread>
+
+#include "content/scene_catalog.h"
+#include "platform/engine/engine.h"
+#include "platform/engine/log.h"
+#include "platform/store/instance_lock.h"
+#include "platform/store/key_value_store.h"
+#include "platform/store/player_prefs.h"
+#include "progress/player_prefs_handler.h"
+
+namespace trailhead::app {
+namespace {
+
+volatile std::sig_atomic_t interrupted = 0;
+
+extern "C" void OnInterrupt(int) { interrupted = 1; }
+
+constexpr double HeadlessFrame = 1.0 / 60.0;
+
+}  // namespace
+
+Game::Game(Options options) : options_(std::move(options)) {}
+
+Game::~Game() {
+  Shutdown();
+  engine_.reset();
+  store::PlayerPrefs::Bind(nullptr);
+  store_.reset();
+  engine::Log::CloseFile();
+}
+
+std::filesystem::path Game::DefaultDataDir() {
+  if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg != nullptr && *xdg != '\0')
+    return std::filesystem::path(xdg) / "trailhead";
+  if (const char* home = std::getenv("HOME"); home != nullptr && *home != '\0')
+    return std::filesystem::path(home) / ".local" / "share" / "trailhead";
+  return std::filesystem::current_path() / "trailhead-data";
+}
+
+std::filesystem::path Game::ResolveContentDir(const std::string& requested) {
+  if (!requested.empty()) return requested;
+  std::error_code error;
+  const std::filesystem::path source = TRAILHEAD_SOURCE_CONTENT_DIR;
+  if (std::filesystem::exists(source / "settings.json", error)) return source;
+  return TRAILHEAD_INSTALL_CONTENT_DIR;
+}
+
+bool Game::Fail(int code, const std::string& message, int* exitCode) {
+  engine::Log::Error(message);
+  *exitCode = code;
+  return false;
+}
+
+bool Game::Boot(int* exitCode) {
+  *exitCode = Success;
+  engine::Log::SetVerbose(options_.verbose);
+  dataDir_ = options_.dataDir.empty() ? DefaultDataDir() : std::filesystem::path(options_.dataDir);
+
+  std::string error;
+  store::InstanceLockFailure failure = store::InstanceLockFailure::None;
+  lock_ = store::InstanceLock::Acquire(dataDir_, &error, &failure);
+  if (lock_ == nullptr) {
+    return Fail(failure == store::InstanceLockFailure::InUse ? DataDirInUse : RuntimeFailure, error,
+                exitCode);
+  }
+  engine::Log::OpenFile((dataDir_ / "trailhead.log").string());
+
+  contentDir_ = ResolveContentDir(options_.contentDir);
+  engine_ = std::make_unique<engine::Engine>();
+  if (!ConfigureEngine(exitCode)) return false;
+
+  store_ = store::KeyValueStore::Open(dataDir_ / "store.db", &error);
+  if (store_ == nullptr) return Fail(RuntimeFailure, error, exitCode);
+  store::PlayerPrefs::Bind(store_.get());
+  engine_->AddCommitHook([this] { store_->Commit(); });
+
+  if (options_.dumpStore) {
+    *exitCode = DumpStore();
+    return false;
+  }
+  for (const auto& [flag, wanted] :
+       {std::pair{"--autoplay", options_.autoplay},
+        std::pair{"--screenshot", !options_.screenshot.empty()},
+        std::pair{"--list-notifications", options_.listNotifications}}) {
+    if (wanted) return Fail(BadUsage, std::string(flag) + " is not available yet", exitCode);
+  }
+
+  const bool jump = !options_.startScene.empty();
+  content::RegisterScenes(*engine_, {.skipHandOver = jump, .handOverDelay = 1.0f});
+  if (jump &&
+      (options_.startScene == content::FirstScene || !engine_->HasScene(options_.startScene))) {
+    return Fail(BadUsage, "unknown start scene: " + options_.startScene, exitCode);
+  }
+
+  progress::PlayerPrefsHandler::ResetCaches();
+  StoreChoices();
+  engine_->LoadSceneNow(content::FirstScene);
+  if (jump) engine_->LoadScene(options_.startScene);
+  engine::Log::Info("booted; data dir " + dataDir_.string());
+  return true;
+}
+
+bool Game::ConfigureEngine(int* exitCode) {
+  std::string error;
+  engine::Settings& settings = engine_->settings();
+  if (!settings.Load(contentDir_ / "settings.json", options_.configFile, &error)) {
+    const bool configFault =
+        !options_.configFile.empty() && error.find(options_.configFile) != std::string::npos;
+    return Fail(configFault ? BadUsage : RuntimeFailure, error, exitCode);
+  }
+  engine::AppInfo& info = engine_->appInfo();
+  info.identifier = settings.GetString("/application/identifier");
+  info.version = settings.GetString("/application/version", TRAILHEAD_VERSION);
+  info.dataPath = dataDir_.string();
+  info.headless = options_.headless;
+  info.forceOffline = settings.GetBool("/network/forceOffline", false);
+
+  engine::DisplayState& display = engine_->display();
+  display.native = {settings.GetInt("/display/width", 1920),
+                    settings.GetInt("/display/height", 1080)};
+  if (display.native.width <= 0 || display.native.height <= 0) display.native = {1920, 1080};
+  display.window = display.native;
+  display.graphicsMemoryMB = settings.GetInt("/display/graphicsMemoryMB", 4096);
+  return true;
+}
+
+void Game::StoreChoices() {
+  if (options_.mode) progress::PlayerPrefsHandler::CurrentMode(*options_.mode);
+  if (options_.level) progress::PlayerPrefsHandler::CurrentLevel(*options_.level);
+  if (options_.vehicle) progress::PlayerPrefsHandler::CurrentVehicle(*options_.vehicle);
+}
+
+int Game::DumpStore() {
+  for (const store::Entry& entry : store_->Entries())
+    std::cout << store::KeyValueStore::ToJsonLine(entry) << '\n';
+  std::cout.flush();
+  return Success;
+}
+
+void Game::Step(double realDelta) { engine_->Frame(realDelta); }
+
+int Game::Run() {
+  std::signal(SIGINT, OnInterrupt);
+  std::signal(SIGTERM, OnInterrupt);
+  if (!options_.headless) {
+    std::fprintf(stderr, "trailhead: the windowed game is not built yet; running headless\n");
+  }
+  // Fixed steps run unthrottled, so a headless run is deterministic and as fast as it can be.
+  const bool fixed = options_.fixedDt > 0.0 || options_.headless;
+  const double fixedDt = options_.fixedDt > 0.0 ? options_.fixedDt : HeadlessFrame;
+  using Clock = std::chrono::steady_clock;
+  auto last = Clock::now();
+  for (long frame = 0; options_.frames < 0 || frame < options_.frames; ++frame) {
+    if (interrupted != 0 || engine_->quitRequested()) break;
+    if (fixed) {
+      Step(fixedDt);
+      continue;
+    }
+    const auto now = Clock::now();
+    Step(std::chrono::duration<double>(now - last).count());
+    last = now;
+    PaceFrame(last);
+  }
+  Shutdown();
+  return Success;
+}
+
+void Game::PaceFrame(std::chrono::steady_clock::time_point frameStart) const {
+  const int target = engine_->clock().targetFrameRate > 0 ? engine_->clock().targetFrameRate : 60;
+  const auto budget = std::chrono::duration<double>(1.0 / target);
+  const auto spent = std::chrono::steady_clock::now() - frameStart;
+  if (spent < budget) std::this_thread::sleep_for(budget - spent);
+}
+
+void Game::Shutdown() {
+  if (shutDown_ || engine_ == nullptr || store_ == nullptr) return;
+  shutDown_ = true;
+  engine_->NotifyQuit();
+}
+
+}  // namespace trailhead::app

@@ -1,0 +1,74 @@
+#pragma once
+
+#include <chrono>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "app/boot/options.h"
+
+namespace trailhead::engine {
+class Engine;
+}
+namespace trailhead::store {
+class KeyValueStore;
+class InstanceLock;
+}  // namespace trailhead::store
+
+namespace trailhead::app {
+
+enum ExitCode {
+  Success = 0,
+  RuntimeFailure = 1,
+  BadUsage = 2,
+  MissionFailed = 3,
+  DataDirInUse = 4
+};
+
+/// One running game: data dir, lock, log, settings, store, engine and scenes. `main` and the
+/// test harness both drive it. Main thread only.
+class Game {
+ public:
+  explicit Game(Options options);
+  ~Game();
+  Game(const Game&) = delete;
+  Game& operator=(const Game&) = delete;
+
+  /// Sets everything up and builds the first scene. On failure returns false with the exit
+  /// code to use and the message already printed and logged.
+  bool Boot(int* exitCode);
+  /// Runs the frame loop until quit or the frame budget; returns the exit code.
+  int Run();
+  /// One frame of `realDelta` seconds.
+  void Step(double realDelta);
+  /// Quit handling: OnApplicationQuit, then the store is committed.
+  void Shutdown();
+
+  engine::Engine& engine() { return *engine_; }
+  store::KeyValueStore& store() { return *store_; }
+  const Options& options() const { return options_; }
+  const std::filesystem::path& dataDir() const { return dataDir_; }
+  const std::filesystem::path& contentDir() const { return contentDir_; }
+
+  /// Default data dir: $XDG_DATA_HOME/trailhead, else ~/.local/share/trailhead.
+  static std::filesystem::path DefaultDataDir();
+  /// --content-dir, else the source tree's content/, else the install's share/trailhead.
+  static std::filesystem::path ResolveContentDir(const std::string& requested);
+
+ private:
+  bool Fail(int code, const std::string& message, int* exitCode);
+  bool ConfigureEngine(int* exitCode);
+  void StoreChoices();
+  int DumpStore();
+  void PaceFrame(std::chrono::steady_clock::time_point frameStart) const;
+
+  Options options_;
+  std::filesystem::path dataDir_;
+  std::filesystem::path contentDir_;
+  std::unique_ptr<store::InstanceLock> lock_;
+  std::unique_ptr<store::KeyValueStore> store_;
+  std::unique_ptr<engine::Engine> engine_;
+  bool shutDown_ = false;
+};
+
+}  // namespace trailhead::app

@@ -1,0 +1,63 @@
+#include "content/boot_scene.h"
+
+#include "content/scene_catalog.h"
+#include "foundation/coroutine_extensions.h"
+#include "foundation/debug_extensions.h"
+#include "foundation/hard_core_system_settings_controller.h"
+#include "foundation/main_thread_dispatcher.h"
+#include "platform/engine/engine.h"
+#include "platform/engine/settings.h"
+#include "progress/data_container.h"
+#include "progress/database_manager.h"
+
+namespace trailhead::content {
+namespace {
+
+// Waits a moment on the first scene, then opens the menu.
+class BootHandOver : public engine::Component {
+ public:
+  float delay = 1.0f;
+  void Start() override { StartCoroutine(HandOver()); }
+
+ private:
+  engine::Routine HandOver() {
+    co_await engine::WaitForSeconds{delay};
+    engine::Engine::Current()->LoadScene("MainMenu");
+  }
+};
+
+template <class T>
+T& LongLived(const char* name) {
+  engine::GameObject& object = engine::GameObject::Create(name);
+  T& component = object.AddComponent<T>();
+  component.dontDestroyOnLoad = true;
+  return component;
+}
+
+}  // namespace
+
+void BuildBootScene(engine::Scene& /*scene*/, const BootChoices& choices) {
+  const engine::Settings& settings = engine::Engine::Current()->settings();
+
+  // The device classification runs first, so its frame-rate cap holds from the first frame.
+  LongLived<foundation::HardCoreSystemSettingsController>("DeviceSettings");
+  LongLived<foundation::MainThreadDispatcher>("MainThreadDispatcher");
+  LongLived<foundation::CoroutineExtensions>("CoroutineExtensions");
+  auto& gate = LongLived<foundation::DebugExtensions>("DebugExtensions");
+  gate.onlyDebugInEditorMode = settings.GetBool("/logging/onlyDebugInEditorMode", true);
+  gate.debugEnabled = settings.GetBool("/logging/debugEnabled", true);
+
+  engine::GameObject& database = engine::GameObject::Create("DatabaseManager");
+  auto& manager = database.AddComponent<progress::DatabaseManager>();
+  manager.moreGamesURL = settings.GetString("/links/moreGames");
+  manager.privacyPolicyURL = settings.GetString("/links/privacyPolicy");
+
+  LongLived<progress::Data_Container>("Data_Container");
+
+  if (!choices.skipHandOver) {
+    engine::GameObject& handOver = engine::GameObject::Create("BootHandOver");
+    handOver.AddComponent<BootHandOver>().delay = choices.handOverDelay;
+  }
+}
+
+}  // namespace trailhead::content

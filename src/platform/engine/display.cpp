@@ -1,0 +1,62 @@
+#include "platform/engine/display.h"
+
+#include <algorithm>
+
+#include "platform/engine/engine.h"
+
+namespace trailhead::engine {
+namespace {
+DisplayState& Current() {
+  static DisplayState idle;
+  Engine* engine = Engine::Current();
+  return engine != nullptr ? engine->display() : idle;
+}
+}  // namespace
+
+const std::array<QualityLevel, 4>& QualityLevels() {
+  static const std::array<QualityLevel, 4> levels{{
+      {"Low", 0.7f, 0.35f, 0, false},
+      {"Medium", 0.85f, 0.6f, 0, false},
+      {"High", 1.0f, 0.85f, 2, false},
+      {"Ultra", 1.0f, 1.0f, 4, true},
+  }};
+  return levels;
+}
+
+int Screen::width() {
+  const DisplayState& d = Current();
+  return d.requestedRender.width > 0 ? std::min(d.requestedRender.width, d.window.width)
+                                     : d.window.width;
+}
+
+int Screen::height() {
+  const DisplayState& d = Current();
+  return d.requestedRender.height > 0 ? std::min(d.requestedRender.height, d.window.height)
+                                      : d.window.height;
+}
+
+Resolution Screen::currentResolution() {
+  const DisplayState& d = Current();
+  if (d.native.width > 0 && d.native.height > 0) return d.native;
+  return {1920, 1080};
+}
+
+bool Screen::fullScreen() { return Current().fullScreen; }
+
+void Screen::SetResolution(int width, int height, bool fullScreen) {
+  DisplayState& d = Current();
+  d.requestedRender = {std::max(1, width), std::max(1, height)};
+  d.fullScreen = fullScreen;
+}
+
+void Screen::SetKeepAwake(bool keepAwake) { Current().keepAwake = keepAwake; }
+
+int QualitySettings::GetQualityLevel() { return Current().qualityLevel; }
+
+void QualitySettings::SetQualityLevel(int level) {
+  Current().qualityLevel = std::clamp(level, 0, static_cast<int>(QualityLevels().size()) - 1);
+}
+
+int SystemInfo::graphicsMemorySize() { return Current().graphicsMemoryMB; }
+
+}  // namespace trailhead::engine

@@ -1,0 +1,65 @@
+#pragma once
+
+#include <array>
+#include <string>
+
+namespace trailhead::engine {
+
+struct Resolution {
+  int width = 0;
+  int height = 0;
+};
+
+/// One engine quality level; the renderer reads these when it draws.
+struct QualityLevel {
+  std::string name;
+  float resolutionScale = 1.0f;   // fraction of the render target's size actually drawn
+  float particleFraction = 1.0f;  // share of each emitter's authored particle count
+  int msaaSamples = 0;
+  bool shadows = false;
+};
+
+/// The four engine quality levels, 0 (lowest) to 3.
+const std::array<QualityLevel, 4>& QualityLevels();
+
+/// The display and quality state an engine owns. The renderer applies the requests when it
+/// draws; without a renderer they are only recorded.
+struct DisplayState {
+  Resolution native{1920, 1080};
+  Resolution window{1920, 1080};
+  Resolution requestedRender{0, 0};  // 0 × 0: follow the window
+  bool fullScreen = false;
+  bool keepAwake = false;
+  int qualityLevel = 2;
+  int graphicsMemoryMB = 4096;
+};
+
+/// The screen, as the game sees it. Main thread only.
+class Screen {
+ public:
+  /// Size in pixels of what the 3D view renders at.
+  static int width();
+  static int height();
+  /// The display's native mode, never 0 × 0.
+  static Resolution currentResolution();
+  static bool fullScreen();
+  /// Asks for a 3D rendering resolution; the renderer clamps it to the window.
+  static void SetResolution(int width, int height, bool fullScreen);
+  /// Keeps the display awake while the game runs.
+  static void SetKeepAwake(bool keepAwake);
+};
+
+class QualitySettings {
+ public:
+  static int GetQualityLevel();
+  /// Clamped to 0..3.
+  static void SetQualityLevel(int level);
+};
+
+class SystemInfo {
+ public:
+  /// Graphics memory in MB, from the driver where it reports it, else the settings.
+  static int graphicsMemorySize();
+};
+
+}  // namespace trailhead::engine

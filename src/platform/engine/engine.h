@@ -1,0 +1,217 @@
+#pragma once
+
+#include <atomic>
+#include <functional>
+#include <future>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <glm/glm.hpp>
+#include <glm/gtc/quaternion.hpp>
+
+#include "platform/engine/application.h"
+#include "platform/engine/delayed_calls.h"
+#include "platform/engine/display.h"
+#include "platform/engine/game_object.h"
+#include "platform/engine/main_thread_queue.h"
+#include "platform/engine/resources.h"
+#include "platform/engine/routine_scheduler.h"
+#include "platform/engine/scene.h"
+#include "platform/engine/settings.h"
+#include "platform/engine/time.h"
+
+namespace trailhead::engine {
+
+/// A part of the platform that the frame loop drives: input, physics, rendering, audio.
+/// Every call is on the main thread, at the point of the frame its name says.
+class FrameSystem {
+ public:
+  virtual ~FrameSystem() = default;
+  /// Before anything else in the frame (input polling).
+  virtual void BeginFrame() {}
+  /// One physics step of `dt` seconds, after the components' FixedUpdate; contact events
+  /// are delivered here, after the step.
+  virtual void FixedStep(float /*dt*/) {}
+  /// After LateUpdate.
+  virtual void Render() {}
+  /// After the end-of-frame routines and the deferred destroys.
+  virtual void EndFrame() {}
+};
+
+/// How a registered scene is made. `build` creates its objects on the main thread;
+/// `prepare`, when set, runs first on a worker thread during an asynchronous load (it may
+/// report progress from 0 to 1) and must not touch objects.
+struct SceneDefinition {
+  std::function<void(Scene&)> build;
+  std::function<void(const std::function<void(float)>& report)> prepare;
+};
+
+/// The engine: scenes, objects, components, the clocks, routines, delayed calls, the main
+/// thread queue and the frame loop. One exists while the game runs; the static facades
+/// (`Time`, `Screen`, `GameObject::Find`...) read the current one. Main thread only, apart
+/// from `mainThreadQueue().Enqueue`.
+class Engine {
+ public:
+  Engine();
+  ~Engine();
+  Engine(const Engine&) = delete;
+  Engine& operator=(const Engine&) = delete;
+
+  /// The running engine; nullptr when none.
+  static Engine* Current();
+
+  /// Runs one whole frame that took `realDelta` seconds of real time.
+  void Frame(double realDelta);
+
+  // --- Scenes ---
+  void RegisterScene(const std::string& name, SceneDefinition definition);
+  bool HasScene(const std::string& name) const;
+  /// Loads a scene at the end of this frame. An unknown name is logged and returns false.
+  bool LoadScene(const std::string& name, LoadSceneMode mode = LoadSceneMode::Single);
+  /// Starts an asynchronous load; nullptr (logged) for an unknown name.
+  std::shared_ptr<AsyncOperation> LoadSceneAsync(const std::string& name,
+                                                 LoadSceneMode mode = LoadSceneMode::Single);
+  /// The scene new objects go to (the last one loaded in single mode).
+  Scene* activeScene() const { return activeScene_; }
+  /// Every loaded scene, the keep-across-loads scene last.
+  std::vector<Scene*> loadedScenes() const;
+  /// Builds a scene now, outside the frame (boot and tests).
+  Scene& LoadSceneNow(const std::string& name, LoadSceneMode mode = LoadSceneMode::Single);
+
+  // --- Objects ---
+  GameObject& CreateObject(std::string name, GameObject* parent = nullptr);
+  /// Builds the template and places its root; the hierarchy wakes once it is whole.
+  GameObject& Instantiate(const Template& source, const glm::vec3& position,
+                          const glm::quat& rotation, GameObject* parent = nullptr);
+  /// Destroys at the end of this frame.
+  void Destroy(GameObject& object);
+  void Destroy(Component& component);
+  /// Destroys now; for the few steps that cannot wait for the end of the frame.
+  void DestroyImmediate(GameObject& object);
+  void DestroyImmediate(Component& component);
+  /// Keeps a root object across single-mode scene loads.
+  void DontDestroyOnLoad(GameObject& object);
+
+  template <class T>
+  T* FindObjectOfType() const {
+    for (Scene* scene : loadedScenes()) {
+      for (const auto& root : scene->roots()) {
+        if (T* found = root->GetComponentInChildren<T>(false)) return found;
+      }
+    }
+    return nullptr;
+  }
+  template <class T>
+  std::vector<T*> FindObjectsOfType() const {
+    std::vector<T*> result;
+    for (Scene* scene : loadedScenes()) {
+      for (const auto& root : scene->roots()) {
+        for (T* found : root->GetComponentsInChildren<T>(false)) result.push_back(found);
+      }
+    }
+    return result;
+  }
+  GameObject* FindObject(std::string_view name) const;
+  std::vector<GameObject*> FindObjectsWithTag(std::string_view tag) const;
+
+  // --- Clocks, routines, delayed calls ---
+  Clock& clock() { return clock_; }
+  const Clock& clock() const { return clock_; }
+  RoutineScheduler& routines() { return routines_; }
+  DelayedCalls& delayedCalls() { return delayedCalls_; }
+  MainThreadQueue& mainThreadQueue() { return mainThreadQueue_; }
+
+  // --- Platform state ---
+  DisplayState& display() { return display_; }
+  AppInfo& appInfo() { return appInfo_; }
+  Settings& settings() { return settings_; }
+  std::map<std::string, Resources::Loader>& resourceLoaders() { return resourceLoaders_; }
+  void AddSystem(FrameSystem* system);
+  void RemoveSystem(FrameSystem* system);
+
+  /// Runs after every frame, and at pause and quit: the store commits here.
+  void AddCommitHook(std::function<void()> hook);
+  void RunCommitHooks();
+
+  // --- Application events ---
+  /// The application went to the background (true) or came back (false).
+  void SetApplicationPaused(bool paused);
+  bool applicationPaused() const { return paused_; }
+  void RequestQuit() { quitRequested_ = true; }
+  bool quitRequested() const { return quitRequested_; }
+  /// Sends OnApplicationQuit and commits; the caller then ends the loop.
+  void NotifyQuit();
+
+  // --- Used by GameObject and Component ---
+  void RefreshActivation(GameObject& object);
+  void OnComponentAttached(Component& component);
+  void SetComponentEnabled(Component& component, bool enabled);
+  void Reparent(GameObject& object, GameObject* parent);
+  Scene* TargetSceneForNewObjects() const;
+
+ private:
+  struct PendingLoad {
+    std::string name;
+    LoadSceneMode mode;
+    std::shared_ptr<AsyncOperation> operation;
+    std::shared_ptr<std::atomic<float>> prepared;
+    std::future<void> preparation;
+    bool async = false;
+  };
+  class BuildScope;
+
+  void ActivateTree(GameObject& object);
+  void DeactivateTree(GameObject& object);
+  void EnableComponent(Component& component);
+  void DisableComponent(Component& component);
+  void Register(Component& component);
+  void Unregister(Component& component);
+  void CompactActive();
+  void RunPendingStarts();
+  template <class Hook>
+  void ForEachActive(Hook hook);
+  template <class Hook>
+  void ForEachActiveIncludingUnstarted(Hook hook);
+  void CallOnDestroy(GameObject& object);
+  std::unique_ptr<GameObject> Detach(GameObject& object);
+  void ProcessDestroys();
+  void ProcessSceneLoads();
+  void BuildScene(const std::string& name, LoadSceneMode mode);
+  void UnloadAllScenes(bool includeKept);
+  void UnloadScene(Scene& scene);
+
+  Clock clock_;
+  double fixedAccumulator_ = 0.0;
+  RoutineScheduler routines_;
+  DelayedCalls delayedCalls_;
+  MainThreadQueue mainThreadQueue_;
+  DisplayState display_;
+  AppInfo appInfo_;
+  Settings settings_;
+
+  std::map<std::string, SceneDefinition> sceneDefinitions_;
+  std::map<std::string, Resources::Loader> resourceLoaders_;
+  std::vector<std::unique_ptr<Scene>> scenes_;
+  std::unique_ptr<Scene> keptScene_;
+  Scene* activeScene_ = nullptr;
+  Scene* buildingScene_ = nullptr;
+  int buildDepth_ = 0;
+  std::vector<PendingLoad> pendingLoads_;
+
+  std::vector<Component*> active_;
+  bool activeDirty_ = false;
+  int iterating_ = 0;
+  std::vector<Ref<Component>> pendingStarts_;
+  std::vector<Ref<GameObject>> pendingObjectDestroys_;
+  std::vector<Ref<Component>> pendingComponentDestroys_;
+
+  std::vector<FrameSystem*> systems_;
+  std::vector<std::function<void()>> commitHooks_;
+  bool paused_ = false;
+  bool quitRequested_ = false;
+  Engine* previous_ = nullptr;
+};
+
+}  // namespace trailhead::engine

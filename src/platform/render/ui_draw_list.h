@@ -1,0 +1,64 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include <glm/glm.hpp>
+
+namespace trailhead::render {
+
+/// CPU pixels, RGBA 8 bits per channel, top row first.
+struct Image {
+  int width = 0;
+  int height = 0;
+  std::vector<std::uint8_t> rgba;
+};
+
+/// A texture the overlay draws with. The owner bumps `version` after changing the pixels so
+/// that the renderer uploads them again. Main thread only.
+struct UiTexture {
+  Image image;
+  std::uint64_t version = 1;
+  bool smooth = true;  // linear filtering (text, photos); false: nearest
+};
+
+/// One overlay vertex. Positions are window pixels, origin at the top left, y down.
+struct UiVertex {
+  glm::vec2 position{0.0f};
+  glm::vec2 uv{0.0f};
+  glm::vec4 color{1.0f};  // straight (not premultiplied) RGBA, 0 to 1
+};
+
+/// A run of indexed triangles drawn with one texture (none: plain colour) inside a clip
+/// rectangle in window pixels (width or height 0: no clipping).
+struct UiDrawCommand {
+  std::shared_ptr<const UiTexture> texture;
+  std::uint32_t firstIndex = 0;
+  std::uint32_t indexCount = 0;
+  glm::vec4 clip{0.0f};  // x, y, width, height
+};
+
+/// What the overlay draws in one frame, back to front.
+struct UiDrawList {
+  std::vector<UiVertex> vertices;
+  std::vector<std::uint32_t> indices;
+  std::vector<UiDrawCommand> commands;
+
+  void Clear() {
+    vertices.clear();
+    indices.clear();
+    commands.clear();
+  }
+};
+
+/// Fills the overlay the renderer draws over the 3D view, once per rendered frame, on the
+/// main thread. The UI layer implements it; the renderer holds a plain pointer that the owner
+/// removes before it goes away.
+class OverlaySource {
+ public:
+  virtual ~OverlaySource() = default;
+  virtual void FillOverlay(UiDrawList& list, int windowWidth, int windowHeight) = 0;
+};
+
+}  // namespace trailhead::render

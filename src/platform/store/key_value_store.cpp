@@ -1,0 +1,561 @@
+#include "platform/store/key_value_store.h"
+
+#include <sqlite3.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <bit>
+#include <cerrno>
+#include <charconv>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <ctime>
+#include <limits>
+#include <nlohmann/json.hpp>
+#include <system_error>
+#include <utility>
+
+#include "platform/engine/log.h"
+
+namespace trailhead::store {
+namespace {
+
+using engine::Log;
+namespace fs = std::filesystem;
+
+// Bumped with any change to the table below; a file with another version is not ours to read.
+constexpr int SchemaVersion = 1;
+
+// An IN list in the CHECK would build a temporary index on every row written, tripling the
+// cost of a commit; the ORs are nearly free.
+constexpr const char* CreateSchema =
+    "CREATE TABLE entries ("
+    " key TEXT PRIMARY KEY NOT NULL,"
+    " type TEXT NOT NULL CHECK (type = 'int' OR type = 'float' OR type = 'string'),"
+    " value"
+    ") WITHOUT ROWID;"
+    "PRAGMA user_version = 1;";
+
+const char* TypeName(ValueType type) {
+  switch (type) {
+    case ValueType::Int:
+      return "int";
+    case ValueType::Float:
+      return "float";
+    case ValueType::String:
+      return "string";
+  }
+  return "int";
+}
+
+std::string Quoted(const fs::path& path) { return "'" + path.string() + "'"; }
+
+std::string UtcStamp() {
+  const std::time_t now = std::time(nullptr);
+  std::tm parts{};
+  gmtime_r(&now, &parts);
+  char text[32];
+  std::strftime(text, sizeof text, "%Y%m%dT%H%M%SZ", &parts);
+  return text;
+}
+
+// Steps a statement that returns no rows and readies it for the next use.
+int Run(sqlite3_stmt* statement) {
+  const int rc = sqlite3_step(statement);
+  sqlite3_reset(statement);
+  return rc;
+}
+
+// Damage and foreign files are worth moving aside; anything else (busy, no memory, no
+// permission, disk full, I/O errors) would fail the same way on a fresh file, or is not the
+// file's fault, so the caller hears of it instead.
+bool IsUnusableFile(int rc, const fs::path& file) {
+  switch (rc & 0xff) {
+    case SQLITE_NOTADB:
+    case SQLITE_CORRUPT:
+    case SQLITE_FORMAT:
+      return true;
+    case SQLITE_CANTOPEN: {
+      std::error_code ec;
+      const fs::file_status status = fs::status(file, ec);
+      return !ec && fs::exists(status) && !fs::is_regular_file(status);
+    }
+    default:
+      return false;
+  }
+}
+
+fs::path WithSuffix(const fs::path& path, std::string_view suffix) {
+  fs::path result = path;
+  result += std::string(suffix);
+  return result;
+}
+
+bool Exists(const fs::path& path) {
+  std::error_code ec;
+  return fs::exists(fs::symlink_status(path, ec));
+}
+
+// Renames the file and its companions; returns the new name, or empty with *error set.
+fs::path MoveAside(const fs::path& file, std::string* error) {
+  const std::string base = ".corrupt-" + UtcStamp();
+  fs::path aside;
+  for (int attempt = 0;; ++attempt) {
+    aside = WithSuffix(file, attempt == 0 ? base : base + "-" + std::to_string(attempt));
+    if (!Exists(aside)) break;
+    if (attempt == 100) {
+      *error = "too many moved-aside copies named " + Quoted(aside);
+      return {};
+    }
+  }
+  std::error_code ec;
+  fs::rename(file, aside, ec);
+  if (ec) {
+    *error = ec.message();
+    return {};
+  }
+  // A journal left next to a fresh file would be replayed into it.
+  for (std::string_view companion : {"-wal", "-shm", "-journal"}) {
+    const fs::path from = WithSuffix(file, companion);
+    if (!Exists(from)) continue;
+    fs::rename(from, WithSuffix(aside, companion), ec);
+    if (ec && !fs::remove(from, ec)) {
+      *error = "cannot move or remove " + Quoted(from) + ": " + ec.message();
+      return {};
+    }
+  }
+  return aside;
+}
+
+bool SameValue(const std::variant<int, float, std::string>& a,
+               const std::variant<int, float, std::string>& b) {
+  if (a.index() != b.index()) return false;
+  if (const float* value = std::get_if<float>(&a)) {
+    // Bitwise, so that a NaN equals itself and -0 differs from 0.
+    return std::bit_cast<std::uint32_t>(*value) == std::bit_cast<std::uint32_t>(std::get<float>(b));
+  }
+  return a == b;
+}
+
+std::string JsonString(std::string_view text) {
+  return nlohmann::json(std::string(text))
+      .dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+}
+
+std::string JsonFloat(float value) {
+  if (!std::isfinite(value)) return "null";
+  char text[32];
+  const auto [end, ec] = std::to_chars(text, text + sizeof text, value);
+  std::string result(text, ec == std::errc() ? end : text);
+  // Integral floats still read as floats, as nlohmann prints doubles.
+  if (result.find_first_of(".e") == std::string::npos) result += ".0";
+  return result;
+}
+
+}  // namespace
+
+struct KeyValueStore::OpenResult {
+  enum class Status { Ok, Unusable, Failed };
+  Status status = Status::Failed;
+  std::unique_ptr<KeyValueStore> store;
+  std::string reason;
+};
+
+void KeyValueStore::DbCloser::operator()(sqlite3* db) const { sqlite3_close_v2(db); }
+
+void KeyValueStore::StatementFinalizer::operator()(sqlite3_stmt* statement) const {
+  sqlite3_finalize(statement);
+}
+
+std::unique_ptr<KeyValueStore> KeyValueStore::Open(const fs::path& file, std::string* error) {
+  auto fail = [error](std::string message) -> std::unique_ptr<KeyValueStore> {
+    if (error != nullptr) *error = std::move(message);
+    return nullptr;
+  };
+
+  const fs::path dir = file.parent_path().empty() ? fs::path(".") : file.parent_path();
+  std::error_code ec;
+  fs::create_directories(dir, ec);
+  if (ec) return fail("cannot create the store's directory " + Quoted(dir) + ": " + ec.message());
+  if (access(dir.c_str(), W_OK | X_OK) != 0) {
+    return fail("the store's directory " + Quoted(dir) +
+                " is not writable: " + std::strerror(errno));
+  }
+
+  OpenResult first = TryOpen(file);
+  if (first.status == OpenResult::Status::Ok) return std::move(first.store);
+  if (first.status == OpenResult::Status::Failed) {
+    return fail("cannot open the store " + Quoted(file) + ": " + first.reason);
+  }
+
+  std::string moveError;
+  const fs::path aside = MoveAside(file, &moveError);
+  if (aside.empty()) {
+    return fail("the store " + Quoted(file) + " is unusable (" + first.reason +
+                ") and cannot be moved aside: " + moveError);
+  }
+  Log::Error("store " + Quoted(file) + " is unusable (" + first.reason + "); moved it to " +
+             Quoted(aside) + " and started a fresh store");
+
+  OpenResult fresh = TryOpen(file);
+  if (fresh.status != OpenResult::Status::Ok) {
+    return fail("cannot create a fresh store " + Quoted(file) + ": " + fresh.reason);
+  }
+  fresh.store->movedAsideTo_ = aside;
+  return std::move(fresh.store);
+}
+
+KeyValueStore::OpenResult KeyValueStore::TryOpen(const fs::path& file) {
+  OpenResult result;
+  std::unique_ptr<KeyValueStore> store(new KeyValueStore());
+  store->file_ = file;
+
+  sqlite3* raw = nullptr;
+  int rc =
+      sqlite3_open_v2(file.c_str(), &raw,
+                      SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
+  store->db_.reset(raw);
+  sqlite3* db = raw;
+
+  auto stop = [&](int code, std::string_view step) {
+    result.status =
+        IsUnusableFile(code, file) ? OpenResult::Status::Unusable : OpenResult::Status::Failed;
+    result.reason =
+        std::string(step) + ": " + (db != nullptr ? sqlite3_errmsg(db) : sqlite3_errstr(code));
+    return std::move(result);
+  };
+  auto unusable = [&](std::string reason) {
+    result.status = OpenResult::Status::Unusable;
+    result.reason = std::move(reason);
+    return std::move(result);
+  };
+  // One-value queries used while checking the file.
+  auto queryInt = [&](const char* sql, std::int64_t* value) {
+    sqlite3_stmt* statement = nullptr;
+    int code = sqlite3_prepare_v2(db, sql, -1, &statement, nullptr);
+    if (code == SQLITE_OK) {
+      code = sqlite3_step(statement);
+      if (code == SQLITE_ROW) {
+        *value = sqlite3_column_int64(statement, 0);
+        code = SQLITE_OK;
+      }
+    }
+    sqlite3_finalize(statement);
+    return code;
+  };
+
+  if (rc != SQLITE_OK) return stop(rc, "open");
+  // Closing normally would checkpoint a rejected file's journal into it before it is moved
+  // aside; it is kept as found instead, until the checks below have passed.
+  sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+
+  // The first read of the file happens here, so this is where a foreign file shows.
+  {
+    sqlite3_stmt* statement = nullptr;
+    rc = sqlite3_prepare_v2(db, "PRAGMA quick_check", -1, &statement, nullptr);
+    std::string firstProblem;
+    int rows = 0;
+    while (rc == SQLITE_OK || rc == SQLITE_ROW) {
+      rc = sqlite3_step(statement);
+      if (rc != SQLITE_ROW) break;
+      if (rows++ == 0) {
+        const unsigned char* text = sqlite3_column_text(statement, 0);
+        firstProblem = text != nullptr ? reinterpret_cast<const char*>(text) : "";
+      }
+    }
+    sqlite3_finalize(statement);
+    if (rc != SQLITE_DONE) return stop(rc, "integrity check");
+    if (rows != 1 || firstProblem != "ok") return unusable("integrity check: " + firstProblem);
+  }
+
+  std::int64_t version = 0;
+  std::int64_t objects = 0;
+  if ((rc = queryInt("PRAGMA user_version", &version)) != SQLITE_OK) {
+    return stop(rc, "reading the schema version");
+  }
+  if ((rc = queryInt("SELECT count(*) FROM sqlite_schema", &objects)) != SQLITE_OK) {
+    return stop(rc, "reading the schema");
+  }
+  const bool blank = version == 0 && objects == 0;
+  if (!blank) {
+    std::int64_t columns = 0;
+    if ((rc = queryInt("SELECT count(*) FROM pragma_table_info('entries') WHERE"
+                       " (cid = 0 AND name = 'key') OR (cid = 1 AND name = 'type') OR"
+                       " (cid = 2 AND name = 'value')",
+                       &columns)) != SQLITE_OK) {
+      return stop(rc, "reading the schema");
+    }
+    if (version != SchemaVersion || columns != 3) {
+      return unusable("unexpected schema, version " + std::to_string(version));
+    }
+  }
+
+  {
+    sqlite3_stmt* statement = nullptr;
+    rc = sqlite3_prepare_v2(db, "PRAGMA journal_mode = WAL", -1, &statement, nullptr);
+    std::string mode;
+    if (rc == SQLITE_OK && (rc = sqlite3_step(statement)) == SQLITE_ROW) {
+      const unsigned char* text = sqlite3_column_text(statement, 0);
+      mode = text != nullptr ? reinterpret_cast<const char*>(text) : "";
+      rc = SQLITE_OK;
+    }
+    sqlite3_finalize(statement);
+    if (rc != SQLITE_OK) return stop(rc, "setting the journal mode");
+    if (mode != "wal") {
+      Log::Warning("store " + Quoted(file) + " runs in journal mode '" + mode +
+                   "' instead of WAL; commits will be slower");
+    }
+  }
+  if ((rc = sqlite3_exec(db, "PRAGMA synchronous = NORMAL", nullptr, nullptr, nullptr)) !=
+      SQLITE_OK) {
+    return stop(rc, "setting the sync mode");
+  }
+  if (blank) {
+    rc = sqlite3_exec(db, ("BEGIN;" + std::string(CreateSchema) + "COMMIT;").c_str(), nullptr,
+                      nullptr, nullptr);
+    if (rc != SQLITE_OK) return stop(rc, "creating the schema");
+  }
+
+  {
+    sqlite3_stmt* statement = nullptr;
+    rc = sqlite3_prepare_v2(db, "SELECT key, type, value FROM entries", -1, &statement, nullptr);
+    int skipped = 0;
+    while (rc == SQLITE_OK || rc == SQLITE_ROW) {
+      rc = sqlite3_step(statement);
+      if (rc != SQLITE_ROW) break;
+      const char* keyText = reinterpret_cast<const char*>(sqlite3_column_text(statement, 0));
+      std::string key(keyText != nullptr ? keyText : "",
+                      static_cast<std::size_t>(sqlite3_column_bytes(statement, 0)));
+      const char* typeText = reinterpret_cast<const char*>(sqlite3_column_text(statement, 1));
+      const std::string_view type = typeText != nullptr ? typeText : "";
+      const int storage = sqlite3_column_type(statement, 2);
+      if (type == "int" && storage == SQLITE_INTEGER) {
+        const std::int64_t value = sqlite3_column_int64(statement, 2);
+        if (value >= std::numeric_limits<int>::min() && value <= std::numeric_limits<int>::max()) {
+          store->values_.emplace(std::move(key), static_cast<int>(value));
+          continue;
+        }
+      } else if (type == "float" && (storage == SQLITE_FLOAT || storage == SQLITE_INTEGER)) {
+        store->values_.emplace(std::move(key),
+                               static_cast<float>(sqlite3_column_double(statement, 2)));
+        continue;
+      } else if (type == "float" && storage == SQLITE_NULL) {
+        // SQLite keeps a NaN as NULL.
+        store->values_.emplace(std::move(key), std::numeric_limits<float>::quiet_NaN());
+        continue;
+      } else if (type == "string" && storage == SQLITE_TEXT) {
+        const char* text = reinterpret_cast<const char*>(sqlite3_column_text(statement, 2));
+        store->values_.emplace(
+            std::move(key),
+            std::string(text != nullptr ? text : "",
+                        static_cast<std::size_t>(sqlite3_column_bytes(statement, 2))));
+        continue;
+      }
+      ++skipped;
+    }
+    sqlite3_finalize(statement);
+    if (rc != SQLITE_DONE) return stop(rc, "reading the entries");
+    if (skipped > 0) {
+      Log::Warning("store " + Quoted(file) + ": ignored " + std::to_string(skipped) +
+                   " entries whose value does not fit their type");
+    }
+  }
+
+  struct {
+    Statement* target;
+    const char* sql;
+  } const statements[] = {
+      {&store->begin_, "BEGIN IMMEDIATE"},
+      {&store->commit_, "COMMIT"},
+      {&store->rollback_, "ROLLBACK"},
+      {&store->upsert_, "INSERT OR REPLACE INTO entries (key, type, value) VALUES (?1, ?2, ?3)"},
+      {&store->erase_, "DELETE FROM entries WHERE key = ?1"},
+      {&store->eraseAll_, "DELETE FROM entries"},
+  };
+  for (const auto& [target, sql] : statements) {
+    sqlite3_stmt* statement = nullptr;
+    rc = sqlite3_prepare_v3(db, sql, -1, SQLITE_PREPARE_PERSISTENT, &statement, nullptr);
+    target->reset(statement);
+    if (rc != SQLITE_OK) return stop(rc, "preparing statements");
+  }
+
+  sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
+  result.status = OpenResult::Status::Ok;
+  result.store = std::move(store);
+  return result;
+}
+
+KeyValueStore::~KeyValueStore() {
+  Commit();
+  if (HasPendingChanges()) {
+    Log::Error("store " + Quoted(file_) + " closed with " +
+               std::to_string(dirty_.size() + (eraseAllPending_ ? 1 : 0)) +
+               " uncommitted changes; they are lost");
+  }
+}
+
+int KeyValueStore::GetInt(std::string_view key, int defaultValue) const {
+  const auto it = values_.find(key);
+  if (it == values_.end()) return defaultValue;
+  const int* value = std::get_if<int>(&it->second);
+  return value != nullptr ? *value : defaultValue;
+}
+
+float KeyValueStore::GetFloat(std::string_view key, float defaultValue) const {
+  const auto it = values_.find(key);
+  if (it == values_.end()) return defaultValue;
+  const float* value = std::get_if<float>(&it->second);
+  return value != nullptr ? *value : defaultValue;
+}
+
+std::string KeyValueStore::GetString(std::string_view key, std::string_view defaultValue) const {
+  const auto it = values_.find(key);
+  if (it != values_.end()) {
+    if (const std::string* value = std::get_if<std::string>(&it->second)) return *value;
+  }
+  return std::string(defaultValue);
+}
+
+bool KeyValueStore::HasKey(std::string_view key) const { return values_.contains(key); }
+
+void KeyValueStore::SetInt(std::string_view key, int value) { Set(key, value); }
+
+void KeyValueStore::SetFloat(std::string_view key, float value) { Set(key, value); }
+
+void KeyValueStore::SetString(std::string_view key, std::string_view value) {
+  Set(key, std::string(value));
+}
+
+void KeyValueStore::Set(std::string_view key, Value value) {
+  auto it = values_.find(key);
+  if (it == values_.end()) {
+    values_.emplace(std::string(key), std::move(value));
+  } else if (SameValue(it->second, value)) {
+    // Games rewrite the same value every frame; that must not cost a transaction.
+    return;
+  } else {
+    it->second = std::move(value);
+  }
+  if (!dirty_.contains(key)) dirty_.emplace(key);
+}
+
+void KeyValueStore::DeleteKey(std::string_view key) {
+  const auto it = values_.find(key);
+  if (it == values_.end()) return;
+  values_.erase(it);
+  if (!dirty_.contains(key)) dirty_.emplace(key);
+}
+
+void KeyValueStore::DeleteAll() {
+  if (values_.empty()) return;
+  values_.clear();
+  // One DELETE of every row covers whatever single-key change was pending.
+  dirty_.clear();
+  eraseAllPending_ = true;
+}
+
+bool KeyValueStore::HasPendingChanges() const { return eraseAllPending_ || !dirty_.empty(); }
+
+void KeyValueStore::Commit() {
+  if (!HasPendingChanges()) return;
+  const std::size_t count = dirty_.size() + (eraseAllPending_ ? 1 : 0);
+  std::string error;
+  if (WritePending(&error)) {
+    dirty_.clear();
+    eraseAllPending_ = false;
+    if (commitFailing_) {
+      Log::Info("store " + Quoted(file_) + ": commit succeeded after " +
+                std::to_string(failedCommits_) + " failed attempts");
+    }
+    commitFailing_ = false;
+    failedCommits_ = 0;
+    return;
+  }
+  ++failedCommits_;
+  // The engine retries every frame; one line per run of failures keeps the log readable.
+  if (!commitFailing_) {
+    Log::Error("store " + Quoted(file_) + ": cannot commit " + std::to_string(count) +
+               " changes, keeping them for the next attempt: " + error);
+    commitFailing_ = true;
+  }
+}
+
+bool KeyValueStore::WritePending(std::string* error) {
+  sqlite3* db = db_.get();
+  auto failed = [&](std::string_view step) {
+    *error = std::string(step) + ": " + sqlite3_errmsg(db);
+    if (sqlite3_get_autocommit(db) == 0) Run(rollback_.get());
+    return false;
+  };
+
+  if (Run(begin_.get()) != SQLITE_DONE) return failed("begin");
+  if (eraseAllPending_ && Run(eraseAll_.get()) != SQLITE_DONE) return failed("delete all");
+  for (const std::string& key : dirty_) {
+    const int keySize = static_cast<int>(key.size());
+    const auto it = values_.find(key);
+    if (it == values_.end()) {
+      sqlite3_bind_text(erase_.get(), 1, key.data(), keySize, SQLITE_STATIC);
+      if (Run(erase_.get()) != SQLITE_DONE) return failed("delete");
+      continue;
+    }
+    sqlite3_stmt* upsert = upsert_.get();
+    sqlite3_bind_text(upsert, 1, key.data(), keySize, SQLITE_STATIC);
+    const Value& value = it->second;
+    if (const int* number = std::get_if<int>(&value)) {
+      sqlite3_bind_text(upsert, 2, TypeName(ValueType::Int), -1, SQLITE_STATIC);
+      sqlite3_bind_int(upsert, 3, *number);
+    } else if (const float* real = std::get_if<float>(&value)) {
+      sqlite3_bind_text(upsert, 2, TypeName(ValueType::Float), -1, SQLITE_STATIC);
+      sqlite3_bind_double(upsert, 3, static_cast<double>(*real));
+    } else {
+      const std::string& text = std::get<std::string>(value);
+      sqlite3_bind_text(upsert, 2, TypeName(ValueType::String), -1, SQLITE_STATIC);
+      sqlite3_bind_text(upsert, 3, text.data(), static_cast<int>(text.size()), SQLITE_STATIC);
+    }
+    if (Run(upsert) != SQLITE_DONE) return failed("write");
+  }
+  if (Run(commit_.get()) != SQLITE_DONE) return failed("commit");
+  return true;
+}
+
+std::vector<Entry> KeyValueStore::Entries() const {
+  std::vector<Entry> entries;
+  entries.reserve(values_.size());
+  for (const auto& [key, value] : values_) {
+    Entry& entry = entries.emplace_back();
+    entry.key = key;
+    if (const int* number = std::get_if<int>(&value)) {
+      entry.type = ValueType::Int;
+      entry.intValue = *number;
+    } else if (const float* real = std::get_if<float>(&value)) {
+      entry.type = ValueType::Float;
+      entry.floatValue = *real;
+    } else {
+      entry.type = ValueType::String;
+      entry.stringValue = std::get<std::string>(value);
+    }
+  }
+  std::sort(entries.begin(), entries.end(),
+            [](const Entry& a, const Entry& b) { return a.key < b.key; });
+  return entries;
+}
+
+std::string KeyValueStore::ToJsonLine(const Entry& entry) {
+  std::string value;
+  switch (entry.type) {
+    case ValueType::Int:
+      value = std::to_string(entry.intValue);
+      break;
+    case ValueType::Float:
+      value = JsonFloat(entry.floatValue);
+      break;
+    case ValueType::String:
+      value = JsonString(entry.stringValue);
+      break;
+  }
+  return "{\"key\":" + JsonString(entry.key) + ",\"type\":\"" + TypeName(entry.type) +
+         "\",\"value\":" + value + "}";
+}
+
+}  // namespace trailhead::store

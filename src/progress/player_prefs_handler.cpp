@@ -1,0 +1,37 @@
+#include "progress/player_prefs_handler.h"
+
+#include "platform/store/player_prefs.h"
+
+namespace trailhead::progress {
+namespace {
+int ReadCached(int& cache, const char* key) {
+  if (cache == -1) cache = store::PlayerPrefs::GetInt(key, 0);
+  return cache;
+}
+void WriteCached(int& cache, const char* key, int value) {
+  cache = value;
+  store::PlayerPrefs::SetInt(key, value);
+}
+}  // namespace
+
+int PlayerPrefsHandler::CurrentMode() { return ReadCached(_currentMode, "Mode"); }
+void PlayerPrefsHandler::CurrentMode(int value) { WriteCached(_currentMode, "Mode", value); }
+
+int PlayerPrefsHandler::CurrentLevel() { return ReadCached(_currentLevel, "CurrentLevel"); }
+void PlayerPrefsHandler::CurrentLevel(int value) {
+  if (value > MaxLevelIndex) return;
+  WriteCached(_currentLevel, "CurrentLevel", value);
+}
+
+int PlayerPrefsHandler::CurrentVehicle() { return ReadCached(_currentVehicle, "CurrentVehicle"); }
+void PlayerPrefsHandler::CurrentVehicle(int value) {
+  WriteCached(_currentVehicle, "CurrentVehicle", value);
+}
+
+void PlayerPrefsHandler::ResetCaches() {
+  _currentLevel = -1;
+  _currentMode = -1;
+  _currentVehicle = -1;
+}
+
+}  // namespace trailhead::progress

@@ -1,0 +1,137 @@
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <fstream>
+#include <thread>
+
+#include "platform/store/instance_lock.h"
+#include "platform/store/key_value_store.h"
+#include "tests/support/process.h"
+#include "tests/support/temp_dir.h"
+
+namespace trailhead::testing {
+namespace {
+
+ProcessResult Game(std::vector<std::string> args) {
+  args.insert(args.begin(), GameExecutable());
+  return RunProcess(args);
+}
+
+TEST(CommandLine, ExitCodesForUsageAndInformation) {
+  TempDir dir;
+  struct Case {
+    std::vector<std::string> args;
+    int exitCode;
+    std::string says;  // on stdout for 0, stderr otherwise
+  };
+  const Case cases[] = {
+      {{"--version"}, 0, "trailhead "},
+      {{"--help"}, 0, "--start-scene"},
+      {{"--bogus"}, 2, "unknown option: --bogus"},
+      {{"--frames"}, 2, "--frames needs a value"},
+      {{"--frames", "ten"}, 2, "bad value for --frames"},
+      {{"--fixed-dt", "-1"}, 2, "bad value for --fixed-dt"},
+      {{"--mode", "3"}, 2, "bad value for --mode"},
+      {{"--level", "19"}, 2, "bad value for --level"},
+      {{"--headless", "--data-dir", dir.str(), "--start-scene", "Nowhere"},
+       2,
+       "unknown start scene: Nowhere"},
+      {{"--headless", "--data-dir", dir.str(), "--autoplay"}, 2, "--autoplay is not available yet"},
+      {{"--headless", "--data-dir", dir.str(), "--config", "/nonexistent.json"},
+       2,
+       "/nonexistent.json"},
+  };
+  for (const Case& c : cases) {
+    const ProcessResult result = Game(c.args);
+    SCOPED_TRACE(c.args.back());
+    EXPECT_EQ(result.exitCode, c.exitCode);
+    EXPECT_NE((c.exitCode == 0 ? result.out : result.err).find(c.says), std::string::npos)
+        << result.out << result.err;
+  }
+}
+
+TEST(CommandLine, HeadlessRunLeavesAStoreTheNextRunReadsBack) {
+  TempDir dir;
+  const ProcessResult first =
+      Game({"--headless", "--frames", "120", "--data-dir", dir.str(), "--mode", "2"});
+  ASSERT_EQ(first.exitCode, 0) << first.err;
+  const ProcessResult dump = Game({"--dump-store", "--data-dir", dir.str()});
+  ASSERT_EQ(dump.exitCode, 0) << dump.err;
+  EXPECT_NE(dump.out.find(R"({"key":"MobileRam","type":"int","value":4096})"), std::string::npos)
+      << dump.out;
+  EXPECT_NE(dump.out.find(R"({"key":"Mode","type":"int","value":2})"), std::string::npos);
+  // A second launch keeps what the first stored and adds nothing new.
+  ASSERT_EQ(Game({"--headless", "--frames", "30", "--data-dir", dir.str()}).exitCode, 0);
+  EXPECT_EQ(Game({"--dump-store", "--data-dir", dir.str()}).out, dump.out);
+}
+
+TEST(CommandLine, SecondInstanceOnTheSameDataDirExitsWithFour) {
+  TempDir dir;
+  std::string error;
+  auto lock = store::InstanceLock::Acquire(dir.path(), &error);
+  ASSERT_NE(lock, nullptr) << error;
+  const ProcessResult second = Game({"--headless", "--frames", "5", "--data-dir", dir.str()});
+  EXPECT_EQ(second.exitCode, 4);
+  EXPECT_NE(second.err.find("in use"), std::string::npos) << second.err;
+  lock.reset();
+  EXPECT_EQ(Game({"--headless", "--frames", "5", "--data-dir", dir.str()}).exitCode, 0);
+}
+
+TEST(CommandLine, CorruptStoreIsMovedAsideAndTheGameStartsFresh) {
+  TempDir dir;
+  {
+    std::ofstream garbage(dir.path() / "store.db", std::ios::binary);
+    for (int i = 0; i < 4096; ++i) garbage.put(static_cast<char>((i * 7919) & 0xff));
+  }
+  const ProcessResult run = Game({"--headless", "--frames", "10", "--data-dir", dir.str()});
+  EXPECT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_NE(run.err.find("error"), std::string::npos) << run.err;
+  int movedAside = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(dir.path())) {
+    if (entry.path().filename().string().starts_with("store.db.corrupt")) ++movedAside;
+  }
+  EXPECT_EQ(movedAside, 1);
+  EXPECT_NE(Game({"--dump-store", "--data-dir", dir.str()}).out.find("MobileRam"),
+            std::string::npos);
+}
+
+TEST(CommandLine, UnusableDataDirIsARuntimeFailure) {
+  TempDir dir;
+  std::ofstream(dir.path() / "file") << "x";
+  const ProcessResult run =
+      Game({"--headless", "--frames", "5", "--data-dir", (dir.path() / "file" / "sub").string()});
+  EXPECT_EQ(run.exitCode, 1);
+  EXPECT_FALSE(run.err.empty());
+}
+
+TEST(CommandLine, TerminationSignalQuitsCleanlyWithTheStoreCommitted) {
+  TempDir dir;
+  std::string exe = GameExecutable();
+  std::string dataDir = dir.str();
+  std::vector<std::string> args{exe,          "--headless", "--fixed-dt", "0.016",
+                                "--data-dir", dataDir,      "--mode",     "1"};
+  std::vector<char*> argv;
+  for (auto& arg : args) argv.push_back(arg.data());
+  argv.push_back(nullptr);
+  pid_t pid = 0;
+  ASSERT_EQ(posix_spawn(&pid, exe.c_str(), nullptr, nullptr, argv.data(), nullptr), 0);
+  // Give it time to boot and run frames, then ask it to stop.
+  for (int i = 0; i < 200 && !std::filesystem::exists(dir.path() / "store.db"); ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  kill(pid, SIGTERM);
+  int status = 0;
+  waitpid(pid, &status, 0);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  std::string error;
+  auto store = store::KeyValueStore::Open(dir.path() / "store.db", &error);
+  ASSERT_NE(store, nullptr) << error;
+  EXPECT_EQ(store->GetInt("Mode"), 1);
+}
+
+}  // namespace
+}  // namespace trailhead::testing

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/engine/engine.h"
+#include "tests/support/test_game.h"
+
+namespace trailhead::testing {
+
+/// A bare engine with one empty scene loaded.
+class EngineTest : public ::testing::Test {
+ protected:
+  EngineTest() {
+    engine.RegisterScene("Test", {[](engine::Scene&) {}, {}});
+    engine.RegisterScene("Other", {[](engine::Scene&) {}, {}});
+    engine.LoadSceneNow("Test");
+  }
+  void Frames(int count, double dt = 1.0 / 60.0) {
+    for (int i = 0; i < count; ++i) engine.Frame(dt);
+  }
+  engine::GameObject& Make(const std::string& name) { return engine.CreateObject(name); }
+
+  // The log outlives the engine: objects still report OnDestroy as the engine goes.
+  std::vector<std::string> log;
+  engine::Engine engine;
+};
+
+}  // namespace trailhead::testing
