@@ -107,30 +107,46 @@ TEST(CommandLine, UnusableDataDirIsARuntimeFailure) {
   EXPECT_FALSE(run.err.empty());
 }
 
-TEST(CommandLine, TerminationSignalQuitsCleanlyWithTheStoreCommitted) {
-  TempDir dir;
+// Starts an endless headless game, lets it run frames, then sends it `signal`.
+int RunUntilSignalled(const TempDir& dir, int signal) {
   std::string exe = GameExecutable();
   std::string dataDir = dir.str();
-  std::vector<std::string> args{exe,          "--headless", "--fixed-dt", "0.016",
-                                "--data-dir", dataDir,      "--mode",     "1"};
+  std::vector<std::string> args{exe, "--headless", "--data-dir", dataDir,     "--mode",
+                                "1", "--level",    "4",          "--vehicle", "3"};
   std::vector<char*> argv;
   for (auto& arg : args) argv.push_back(arg.data());
   argv.push_back(nullptr);
   pid_t pid = 0;
-  ASSERT_EQ(posix_spawn(&pid, exe.c_str(), nullptr, nullptr, argv.data(), nullptr), 0);
-  // Give it time to boot and run frames, then ask it to stop.
-  for (int i = 0; i < 200 && !std::filesystem::exists(dir.path() / "store.db"); ++i)
+  if (posix_spawn(&pid, exe.c_str(), nullptr, nullptr, argv.data(), nullptr) != 0) return -1;
+  for (int i = 0; i < 300 && !std::filesystem::exists(dir.path() / "trailhead.log"); ++i)
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  std::this_thread::sleep_for(std::chrono::milliseconds(200));
-  kill(pid, SIGTERM);
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  kill(pid, signal);
   int status = 0;
   waitpid(pid, &status, 0);
-  ASSERT_TRUE(WIFEXITED(status));
-  EXPECT_EQ(WEXITSTATUS(status), 0);
-  std::string error;
-  auto store = store::KeyValueStore::Open(dir.path() / "store.db", &error);
-  ASSERT_NE(store, nullptr) << error;
-  EXPECT_EQ(store->GetInt("Mode"), 1);
+  if (WIFEXITED(status)) return WEXITSTATUS(status);
+  return WIFSIGNALED(status) ? 128 + WTERMSIG(status) : -1;
+}
+
+TEST(CommandLine, StopsWithTheStoreIntactWhetherAskedOrKilled) {
+  for (int signal : {SIGTERM, SIGKILL}) {
+    SCOPED_TRACE(signal);
+    TempDir dir;
+    const int exitCode = RunUntilSignalled(dir, signal);
+    EXPECT_EQ(exitCode, signal == SIGTERM ? 0 : 128 + SIGKILL);
+    // What the running game committed is all there, and the store needs no recovery.
+    std::string error;
+    auto store = store::KeyValueStore::Open(dir.path() / "store.db", &error);
+    ASSERT_NE(store, nullptr) << error;
+    EXPECT_FALSE(store->recovered());
+    EXPECT_EQ(store->GetInt("Mode"), 1);
+    EXPECT_EQ(store->GetInt("CurrentLevel"), 4);
+    EXPECT_EQ(store->GetInt("CurrentVehicle"), 3);
+    EXPECT_GT(store->GetInt("MobileRam"), 0);
+    store.reset();
+    // A killed game leaves no lock behind.
+    EXPECT_EQ(Game({"--headless", "--frames", "3", "--data-dir", dir.str()}).exitCode, 0);
+  }
 }
 
 }  // namespace

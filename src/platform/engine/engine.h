@@ -129,6 +129,14 @@ class Engine {
   Settings& settings() { return settings_; }
   std::map<std::string, Resources::Loader>& resourceLoaders() { return resourceLoaders_; }
   void AddSystem(FrameSystem* system);
+  /// The first added system of type T (the physics world, the renderer...), or nullptr.
+  template <class T>
+  T* FindSystem() const {
+    for (FrameSystem* system : systems_) {
+      if (T* typed = dynamic_cast<T*>(system)) return typed;
+    }
+    return nullptr;
+  }
   void RemoveSystem(FrameSystem* system);
 
   /// Runs after every frame, and at pause and quit: the store commits here.
