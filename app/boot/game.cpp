@@ -183,6 +183,10 @@ void Game::Shutdown() {
   if (shutDown_ || engine_ == nullptr || store_ == nullptr) return;
   shutDown_ = true;
   engine_->NotifyQuit();
+  const engine::Scene* scene = engine_->activeScene();
+  engine::Log::Info("stopped after " + std::to_string(engine_->clock().frameCount) + " frames (" +
+                    std::to_string(engine_->clock().time) + " s of game time) in scene " +
+                    (scene != nullptr ? scene->name : std::string("none")));
 }
 
 }  // namespace trailhead::app
