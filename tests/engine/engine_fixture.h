@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "platform/engine/engine.h"
-#include "tests/support/test_game.h"
+#include "tests/support/lifecycle_recorder.h"
 
 namespace trailhead::testing {
 

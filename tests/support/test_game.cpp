@@ -43,8 +43,4 @@ std::string TestGame::activeSceneName() const {
   return scene != nullptr ? scene->name : std::string();
 }
 
-int CountOf(const std::vector<std::string>& log, const std::string& entry) {
-  return static_cast<int>(std::count(log.begin(), log.end(), entry));
-}
-
 }  // namespace trailhead::testing

@@ -1,0 +1,108 @@
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <fstream>
+#include <thread>
+
+#include "platform/engine/application.h"
+#include "platform/engine/log.h"
+#include "tests/engine/engine_fixture.h"
+#include "tests/support/temp_dir.h"
+
+namespace trailhead::testing {
+namespace {
+using engine::Application;
+
+using ApplicationServices = EngineTest;
+
+TEST_F(ApplicationServices, OnlyWebAndStoreAddressesAreOpenable) {
+  const std::pair<const char*, bool> cases[] = {
+      {"https://example.org/a?b=c", true},
+      {"HTTP://example.org", true},
+      {"market://details?id=com.x", true},
+      {"file:///etc/passwd", false},
+      {"javascript:alert(1)", false},
+      {"-help", false},
+      {"", false},
+      {"https://example.org/\nsecond", false},
+  };
+  for (const auto& [address, openable] : cases)
+    EXPECT_EQ(Application::IsOpenableAddress(address), openable) << address;
+}
+
+TEST_F(ApplicationServices, OpenerGetsTheAddressAsOneArgumentWithNoShell) {
+  TempDir dir;
+  const auto record = dir.path() / "args";
+  const auto opener = dir.path() / "xdg-open";
+  {
+    std::ofstream script(opener);
+    script << "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\" >> '" << record.string()
+           << "'; done\n";
+  }
+  std::filesystem::permissions(opener, std::filesystem::perms::owner_all);
+  const std::string oldPath = std::getenv("PATH") != nullptr ? std::getenv("PATH") : "";
+  setenv("PATH", (dir.str() + ":" + oldPath).c_str(), 1);
+  const std::string hostile =
+      "https://example.org/?q=1;touch " + (dir.path() / "pwned").string() + "&x=$(id)";
+  EXPECT_TRUE(Application::OpenURL(hostile));
+  for (int i = 0; i < 200 && !std::filesystem::exists(record); ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  setenv("PATH", oldPath.c_str(), 1);
+  std::ifstream in(record);
+  std::string line;
+  std::vector<std::string> args;
+  while (std::getline(in, line)) args.push_back(line);
+  EXPECT_EQ(args, std::vector<std::string>{hostile});
+  EXPECT_FALSE(std::filesystem::exists(dir.path() / "pwned"));
+}
+
+TEST_F(ApplicationServices, RefusedAddressesAreLoggedAndHeadlessOnlyLogs) {
+  engine::LogCapture capture;
+  EXPECT_FALSE(Application::OpenURL("file:///etc/passwd"));
+  EXPECT_EQ(capture.Count(engine::LogLevel::Error, "refused"), 1);
+  std::vector<std::string> opened;
+  engine.appInfo().urlOpener = [&](const std::string& address) {
+    opened.push_back(address);
+    return true;
+  };
+  EXPECT_TRUE(Application::OpenURL("https://example.org"));
+  EXPECT_EQ(opened, std::vector<std::string>{"https://example.org"});
+  engine.appInfo().urlOpener = {};
+  engine.appInfo().headless = true;
+  EXPECT_FALSE(Application::OpenURL("https://example.org"));
+}
+
+TEST_F(ApplicationServices, ForcedOfflineIsNotReachable) {
+  engine.appInfo().forceOffline = true;
+  EXPECT_EQ(Application::internetReachability(), engine::NetworkReachability::NotReachable);
+}
+
+TEST_F(ApplicationServices, QuitIsAskedForAndIdentityComesFromTheSettings) {
+  engine.appInfo().identifier = "com.example.game";
+  EXPECT_EQ(Application::identifier(), "com.example.game");
+  EXPECT_FALSE(engine.quitRequested());
+  Application::Quit();
+  EXPECT_TRUE(engine.quitRequested());
+}
+
+TEST(Settings, OverlayMergesOverTheBase) {
+  TempDir dir;
+  std::ofstream(dir.path() / "base.json") << R"({"a":{"b":1,"c":"x"},"d":true})";
+  std::ofstream(dir.path() / "over.json") << R"({"a":{"b":2},"e":[1]})";
+  std::ofstream(dir.path() / "bad.json") << R"({"a":)";
+  engine::Settings settings;
+  std::string error;
+  ASSERT_TRUE(settings.Load(dir.path() / "base.json", dir.path() / "over.json", &error)) << error;
+  EXPECT_EQ(settings.GetInt("/a/b"), 2);
+  EXPECT_EQ(settings.GetString("/a/c"), "x");
+  EXPECT_TRUE(settings.GetBool("/d"));
+  EXPECT_EQ(settings.GetInt("/missing", 7), 7);
+  EXPECT_EQ(settings.GetString("/a/b", "fallback"), "fallback") << "a number is not a string";
+  EXPECT_EQ(settings.GetInt("not a pointer", 3), 3);
+  EXPECT_FALSE(settings.Load(dir.path() / "base.json", dir.path() / "bad.json", &error));
+  EXPECT_NE(error.find("bad.json"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace trailhead::testing
