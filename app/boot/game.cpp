@@ -7,6 +7,7 @@
 #include <iostream>
 #include <thread>
 
+#include "app/boot/media_systems.h"
 #include "content/scene_catalog.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/log.h"
@@ -30,6 +31,7 @@ Game::Game(Options options) : options_(std::move(options)) {}
 
 Game::~Game() {
   Shutdown();
+  media_.reset();
   engine_.reset();
   store::PlayerPrefs::Bind(nullptr);
   store_.reset();
@@ -87,10 +89,21 @@ bool Game::Boot(int* exitCode) {
   }
   for (const auto& [flag, wanted] :
        {std::pair{"--autoplay", options_.autoplay},
-        std::pair{"--screenshot", !options_.screenshot.empty()},
         std::pair{"--list-notifications", options_.listNotifications}}) {
     if (wanted) return Fail(BadUsage, std::string(flag) + " is not available yet", exitCode);
   }
+
+  // --- Media systems: a window needs a display; without one the run goes on headless. ---
+  std::string mediaError;
+  auto media = MediaSystems::Create(*engine_, options_, &mediaError);
+  if (media == nullptr) {
+    std::fprintf(stderr, "trailhead: a window needs a display (%s); running headless\n",
+                 mediaError.c_str());
+    options_.headless = true;
+    engine_->appInfo().headless = true;
+    media = MediaSystems::Create(*engine_, options_, &mediaError);
+  }
+  media_ = std::move(media);
 
   const bool jump = !options_.startScene.empty();
   content::RegisterScenes(*engine_, {.skipHandOver = jump, .handOverDelay = 1.0f});
@@ -149,9 +162,6 @@ void Game::Step(double realDelta) { engine_->Frame(realDelta); }
 int Game::Run() {
   std::signal(SIGINT, OnInterrupt);
   std::signal(SIGTERM, OnInterrupt);
-  if (!options_.headless) {
-    std::fprintf(stderr, "trailhead: the windowed game is not built yet; running headless\n");
-  }
   // Fixed steps run unthrottled, so a headless run is deterministic and as fast as it can be.
   const bool fixed = options_.fixedDt > 0.0 || options_.headless;
   const double fixedDt = options_.fixedDt > 0.0 ? options_.fixedDt : HeadlessFrame;
@@ -183,6 +193,9 @@ void Game::Shutdown() {
   if (shutDown_ || engine_ == nullptr || store_ == nullptr) return;
   shutDown_ = true;
   engine_->NotifyQuit();
+  // --- Media systems: the screenshot of the last rendered frame ---
+  if (media_ != nullptr && !options_.screenshot.empty())
+    media_->WriteScreenshot(options_.screenshot);
   const engine::Scene* scene = engine_->activeScene();
   engine::Log::Info("stopped after " + std::to_string(engine_->clock().frameCount) + " frames (" +
                     std::to_string(engine_->clock().time) + " s of game time) in scene " +

@@ -17,6 +17,8 @@ class InstanceLock;
 
 namespace trailhead::app {
 
+class MediaSystems;
+
 enum ExitCode {
   Success = 0,
   RuntimeFailure = 1,
@@ -68,6 +70,7 @@ class Game {
   std::unique_ptr<store::InstanceLock> lock_;
   std::unique_ptr<store::KeyValueStore> store_;
   std::unique_ptr<engine::Engine> engine_;
+  std::unique_ptr<MediaSystems> media_;
   bool shutDown_ = false;
 };
 

@@ -1,6 +1,7 @@
 #include "content/scene_catalog.h"
 
 #include "content/boot_scene.h"
+#include "content/showcase_scene.h"
 
 namespace trailhead::content {
 
@@ -13,6 +14,7 @@ void RegisterScenes(engine::Engine& engine, const BootChoices& choices) {
                        {[](engine::Scene&) { engine::GameObject::Create("MainMenu"); }, {}});
   engine.RegisterScene("GamePlay",
                        {[](engine::Scene&) { engine::GameObject::Create("GamePlay"); }, {}});
+  engine.RegisterScene("Showcase", {[](engine::Scene& scene) { BuildShowcaseScene(scene); }, {}});
 }
 
 }  // namespace trailhead::content

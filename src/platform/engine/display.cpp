@@ -1,6 +1,7 @@
 #include "platform/engine/display.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "platform/engine/engine.h"
 
@@ -23,17 +24,23 @@ const std::array<QualityLevel, 4>& QualityLevels() {
   return levels;
 }
 
-int Screen::width() {
-  const DisplayState& d = Current();
-  return d.requestedRender.width > 0 ? std::min(d.requestedRender.width, d.window.width)
-                                     : d.window.width;
+Resolution ViewResolution(const DisplayState& display) {
+  const int windowWidth = std::max(1, display.window.width);
+  const int windowHeight = std::max(1, display.window.height);
+  const Resolution& request = display.requestedRender;
+  if (request.width <= 0 || request.height <= 0) return {windowWidth, windowHeight};
+  const float scale = std::min(
+      1.0f, std::max(static_cast<float>(request.width) / static_cast<float>(windowWidth),
+                     static_cast<float>(request.height) / static_cast<float>(windowHeight)));
+  const auto scaled = [scale](int size) {
+    return std::max(1, static_cast<int>(std::lround(static_cast<float>(size) * scale)));
+  };
+  return {scaled(windowWidth), scaled(windowHeight)};
 }
 
-int Screen::height() {
-  const DisplayState& d = Current();
-  return d.requestedRender.height > 0 ? std::min(d.requestedRender.height, d.window.height)
-                                      : d.window.height;
-}
+int Screen::width() { return ViewResolution(Current()).width; }
+
+int Screen::height() { return ViewResolution(Current()).height; }
 
 Resolution Screen::currentResolution() {
   const DisplayState& d = Current();

@@ -34,10 +34,17 @@ struct DisplayState {
   int graphicsMemoryMB = 4096;
 };
 
+/// Pixel size of the 3D view before the quality level's scale: the window, or for a
+/// requested rendering resolution the window's shape scaled to the request along the side
+/// where the request is the larger share of the window (never above the window), so a request
+/// made for a screen of another shape keeps its detail and the picture is never stretched.
+/// Pure; any thread.
+Resolution ViewResolution(const DisplayState& display);
+
 /// The screen, as the game sees it. Main thread only.
 class Screen {
  public:
-  /// Size in pixels of what the 3D view renders at.
+  /// Size in pixels of what the 3D view renders at (ViewResolution of the current display).
   static int width();
   static int height();
   /// The display's native mode, never 0 × 0.

@@ -21,6 +21,9 @@ struct UiTexture {
   Image image;
   std::uint64_t version = 1;
   bool smooth = true;  // linear filtering (text, photos); false: nearest
+  /// Non-zero: a camera's render target (`RenderTexture::id`) whose latest frame is drawn in
+  /// place of `image`, which then only carries the size.
+  std::uint64_t renderTargetId = 0;
 };
 
 /// One overlay vertex. Positions are window pixels, origin at the top left, y down.

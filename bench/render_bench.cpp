@@ -1,0 +1,194 @@
+// The renderer's cost under Mesa llvmpipe through SDL's offscreen driver: whole frames of the
+// Showcase scene at 1280 × 720 and 2400 × 1080 (3D view, minimap render texture, rain, the
+// UI panel, the blits and the present), and a 40-button panel's layout and drawing. Run it also
+// under `taskset -c 0,1` for a two-core phone-like budget.
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <memory>
+#include <string>
+
+#include "content/showcase_scene.h"
+#include "platform/engine/engine.h"
+#include "platform/render/renderer.h"
+#include "platform/render/window.h"
+#include "platform/ui/button.h"
+#include "platform/ui/canvas.h"
+#include "platform/ui/image.h"
+#include "platform/ui/rect_transform.h"
+#include "platform/ui/ui_factory.h"
+#include "platform/ui/ui_system.h"
+
+namespace {
+using namespace trailhead;
+
+class ShowcaseRig {
+ public:
+  ShowcaseRig(int width, int height, int quality, int sampleLimit) {
+    ::setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    render::WindowOptions options;
+    options.width = width;
+    options.height = height;
+    options.unthrottled = true;
+    window_ = render::Window::Open(engine_, options, &error_);
+    if (window_ == nullptr) return;
+    renderer_ = render::Renderer::Create(engine_, *window_, &error_);
+    if (renderer_ == nullptr) return;
+    engine_.AddSystem(window_.get());
+    engine_.AddSystem(&ui_);
+    engine_.AddSystem(renderer_.get());
+    renderer_->AddOverlay(&ui_);
+    engine_.display().qualityLevel = quality;
+    renderer_->SetSampleLimit(sampleLimit);
+    engine_.RegisterScene("Showcase",
+                          {[](engine::Scene& s) { content::BuildShowcaseScene(s); }, {}});
+    engine_.LoadSceneNow("Showcase");
+    for (int i = 0; i < 10; ++i) engine_.Frame(1.0 / 60.0);
+  }
+  ~ShowcaseRig() {
+    if (renderer_ != nullptr) renderer_->RemoveOverlay(&ui_);
+    engine_.RemoveSystem(renderer_.get());
+    engine_.RemoveSystem(&ui_);
+    engine_.RemoveSystem(window_.get());
+    renderer_.reset();
+    window_.reset();
+  }
+  bool ready() const { return renderer_ != nullptr; }
+  const std::string& error() const { return error_; }
+  void Frame() { engine_.Frame(1.0 / 60.0); }
+  const render::RenderStats& stats() const { return renderer_->stats(); }
+
+ private:
+  engine::Engine engine_;
+  ui::UiSystem ui_{engine_};
+  std::unique_ptr<render::Window> window_;
+  std::unique_ptr<render::Renderer> renderer_;
+  std::string error_;
+};
+
+void BM_ShowcaseFrame(benchmark::State& state) {
+  ShowcaseRig rig(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)),
+                  static_cast<int>(state.range(2)), static_cast<int>(state.range(3)));
+  if (!rig.ready()) {
+    state.SkipWithError(("no offscreen GL context: " + rig.error()).c_str());
+    return;
+  }
+  for (auto _ : state) rig.Frame();
+  state.counters["fps"] =
+      benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+  state.counters["triangles"] = rig.stats().triangles;
+  state.counters["drawCalls"] = rig.stats().drawCalls;
+  state.counters["samples"] = rig.stats().samples;
+}
+// Arguments: window width, height, quality level (0: 0.7 scale, fewer particles; 2, the
+// default: full scale, MSAA 2×), and the renderer's MSAA sample limit (the renderer turns
+// MSAA off on llvmpipe by itself; 2 forces it back on to show its price).
+BENCHMARK(BM_ShowcaseFrame)
+    ->Args({1280, 720, 2, 0})
+    ->Args({1280, 720, 2, 2})
+    ->Args({1280, 720, 0, 0})
+    ->Args({2400, 1080, 2, 0})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
+// The fixed cost of a frame with nothing to draw: clears, the blits to the window and the
+// present.
+void BM_EmptyFrame(benchmark::State& state) {
+  ::setenv("SDL_VIDEODRIVER", "offscreen", 1);
+  engine::Engine engine;
+  render::WindowOptions options;
+  options.width = static_cast<int>(state.range(0));
+  options.height = static_cast<int>(state.range(1));
+  options.unthrottled = true;
+  std::string error;
+  auto window = render::Window::Open(engine, options, &error);
+  auto renderer = window != nullptr ? render::Renderer::Create(engine, *window, &error) : nullptr;
+  if (renderer == nullptr) {
+    state.SkipWithError(("no offscreen GL context: " + error).c_str());
+    return;
+  }
+  engine.AddSystem(window.get());
+  engine.AddSystem(renderer.get());
+  engine.display().qualityLevel = static_cast<int>(state.range(2));
+  engine.RegisterScene("Empty", {[](engine::Scene&) {}, {}});
+  engine.LoadSceneNow("Empty");
+  for (auto _ : state) engine.Frame(1.0 / 60.0);
+  engine.RemoveSystem(renderer.get());
+  engine.RemoveSystem(window.get());
+}
+BENCHMARK(BM_EmptyFrame)
+    ->Args({1280, 720, 0})
+    ->Args({1280, 720, 2})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
+// A panel of 40 labelled buttons (8 × 5) on one canvas.
+void BuildButtonPanel(engine::Scene&) {
+  ui::Canvas& canvas = ui::UiFactory::CreateCanvas("Bench UI");
+  ui::Image& panel = ui::UiFactory::CreatePanel("Panel", canvas.gameObject());
+  for (int i = 0; i < 40; ++i) {
+    ui::Button& button = ui::UiFactory::CreateButton(
+        "Button " + std::to_string(i), panel.gameObject(), "Level " + std::to_string(i + 1),
+        i % 3 == 0 ? ui::ButtonStyle::Primary : ui::ButtonStyle::Secondary, {200.0f, 120.0f});
+    const glm::vec2 cell{static_cast<float>(i % 8), static_cast<float>(i / 8)};
+    button.gameObject().GetComponent<ui::RectTransform>()->Place(
+        {0.0f, 1.0f}, {200.0f, 120.0f},
+        glm::vec2(40.0f, -40.0f) + cell * glm::vec2(230.0f, -150.0f));
+  }
+}
+
+// Layout and draw-list building alone (what headless runs pay too): no GL.
+void BM_ButtonPanelLayoutAndFill(benchmark::State& state) {
+  engine::Engine engine;
+  engine.display().window = {1280, 720};
+  engine.RegisterScene("Panel", {BuildButtonPanel, {}});
+  engine.LoadSceneNow("Panel");
+  ui::UiSystem uiSystem(engine);
+  render::UiDrawList list;
+  uiSystem.Fill(list);  // the font atlases bake on first use
+  for (auto _ : state) {
+    list.Clear();
+    uiSystem.Fill(list);
+    benchmark::DoNotOptimize(list.vertices.data());
+  }
+  state.counters["vertices"] = static_cast<double>(list.vertices.size());
+  state.counters["commands"] = static_cast<double>(list.commands.size());
+}
+BENCHMARK(BM_ButtonPanelLayoutAndFill)->Unit(benchmark::kMicrosecond);
+
+// The same panel drawn by the renderer over an empty 3D view, whole frames at 1280 × 720.
+void BM_ButtonPanelFrame(benchmark::State& state) {
+  ::setenv("SDL_VIDEODRIVER", "offscreen", 1);
+  engine::Engine engine;
+  render::WindowOptions options;
+  options.unthrottled = true;
+  std::string error;
+  auto window = render::Window::Open(engine, options, &error);
+  auto renderer = window != nullptr ? render::Renderer::Create(engine, *window, &error) : nullptr;
+  if (renderer == nullptr) {
+    state.SkipWithError(("no offscreen GL context: " + error).c_str());
+    return;
+  }
+  ui::UiSystem uiSystem(engine);
+  engine.AddSystem(window.get());
+  engine.AddSystem(&uiSystem);
+  engine.AddSystem(renderer.get());
+  renderer->AddOverlay(&uiSystem);
+  engine.RegisterScene("Panel", {BuildButtonPanel, {}});
+  engine.LoadSceneNow("Panel");
+  for (int i = 0; i < 5; ++i) engine.Frame(1.0 / 60.0);
+  for (auto _ : state) engine.Frame(1.0 / 60.0);
+  state.counters["fps"] =
+      benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+  state.counters["drawCalls"] = renderer->stats().drawCalls;
+  state.counters["uploads"] = renderer->stats().uploads;
+  renderer->RemoveOverlay(&uiSystem);
+  engine.RemoveSystem(renderer.get());
+  engine.RemoveSystem(&uiSystem);
+  engine.RemoveSystem(window.get());
+}
+BENCHMARK(BM_ButtonPanelFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+}  // namespace
+
+BENCHMARK_MAIN();

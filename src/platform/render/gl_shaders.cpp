@@ -1,0 +1,274 @@
+#include "platform/render/gl_shaders.h"
+
+#include <string_view>
+
+namespace trailhead::render {
+namespace {
+
+// Fog as the renderer's uniforms describe it: x mode (0 off, 1 linear, 2 exp, 3 exp2),
+// y density, z start, w end. It is worked out per vertex: the geometry is low-poly and flat,
+// and per-pixel work is what a software rasteriser pays for.
+constexpr const char* FogChunk = R"(
+uniform vec4 uFog;
+float FogKeep(float distance) {
+  if (uFog.x > 2.5) {
+    float d = uFog.y * distance;
+    return exp(-d * d);
+  }
+  if (uFog.x > 1.5) return exp(-uFog.y * distance);
+  if (uFog.x > 0.5) return clamp((uFog.w - distance) / max(uFog.w - uFog.z, 0.001), 0.0, 1.0);
+  return 1.0;
+}
+)";
+
+std::string Join(std::initializer_list<std::string_view> parts) {
+  std::string text;
+  for (std::string_view part : parts) text += part;
+  return text;
+}
+
+std::string ShaderLog(GLuint object, bool program) {
+  GLint length = 0;
+  if (program) {
+    glGetProgramiv(object, GL_INFO_LOG_LENGTH, &length);
+  } else {
+    glGetShaderiv(object, GL_INFO_LOG_LENGTH, &length);
+  }
+  std::string text(static_cast<std::size_t>(std::max(length, 1)), '\0');
+  if (program) {
+    glGetProgramInfoLog(object, length, nullptr, text.data());
+  } else {
+    glGetShaderInfoLog(object, length, nullptr, text.data());
+  }
+  return text.c_str();
+}
+
+GLuint Compile(GLenum stage, const std::string& text, std::string* error) {
+  const GLuint shader = glCreateShader(stage);
+  const char* pointer = text.c_str();
+  glShaderSource(shader, 1, &pointer, nullptr);
+  glCompileShader(shader);
+  GLint ok = GL_FALSE;
+  glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
+  if (ok != GL_TRUE) {
+    *error = (stage == GL_VERTEX_SHADER ? "vertex: " : "fragment: ") + ShaderLog(shader, false);
+    glDeleteShader(shader);
+    return 0;
+  }
+  return shader;
+}
+
+}  // namespace
+
+const ShaderSource& LitShader() {
+  static const ShaderSource source{"lit", Join({FogChunk, R"(
+layout(location = 0) in vec3 aPosition;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in vec4 aColor;
+layout(location = 3) in vec2 aUv;
+uniform mat4 uModel;
+uniform mat3 uNormalMatrix;
+uniform mat4 uViewProjection;
+uniform vec4 uUvTransform;  // xy scale, zw offset
+uniform vec4 uColor;
+uniform vec4 uFlags;  // x texture, y lit, z fog, w double-sided
+uniform vec3 uToLight;
+uniform vec3 uLightColor;
+uniform vec3 uAmbient;
+uniform vec3 uEye;
+out vec4 vColor;
+out vec2 vUv;
+out float vFogKeep;
+void main() {
+  vec4 world = uModel * vec4(aPosition, 1.0);
+  // Flat-shaded meshes carry one normal per face, so lighting per vertex is exact.
+  vec3 normal = normalize(uNormalMatrix * aNormal);
+  float facing = dot(normal, uToLight);
+  if (uFlags.w > 0.5) facing = abs(facing);
+  // Sky-lit ambient: faces turned up catch a little more of it than those turned down.
+  vec3 light = uAmbient * (0.8 + 0.2 * normal.y) + uLightColor * max(facing, 0.0);
+  vec4 base = aColor * uColor;
+  vColor = vec4(base.rgb * mix(vec3(1.0), light, uFlags.y), base.a);
+  vUv = aUv * uUvTransform.xy + uUvTransform.zw;
+  vFogKeep = uFlags.z > 0.5 ? FogKeep(distance(world.xyz, uEye)) : 1.0;
+  gl_Position = uViewProjection * world;
+}
+)"}),
+                                   R"(
+in vec4 vColor;
+in vec2 vUv;
+in float vFogKeep;
+uniform sampler2D uTexture;
+uniform vec4 uFlags;
+uniform vec3 uFogColor;
+layout(location = 0) out vec4 fragColor;
+void main() {
+  vec4 color = vColor;
+  if (uFlags.x > 0.5) color *= texture(uTexture, vUv);
+  fragColor = vec4(mix(uFogColor, color.rgb, vFogKeep), color.a);
+}
+)"};
+  return source;
+}
+
+const ShaderSource& UnlitShader() {
+  static const ShaderSource source{"unlit", Join({FogChunk, R"(
+layout(location = 0) in vec3 aPosition;
+layout(location = 1) in vec4 aColor;
+layout(location = 2) in vec2 aUv;
+uniform mat4 uViewProjection;
+uniform vec3 uEye;
+out vec4 vColor;
+out vec2 vUv;
+out float vFogKeep;
+void main() {
+  vColor = aColor;
+  vUv = aUv;
+  vFogKeep = FogKeep(distance(aPosition, uEye));
+  gl_Position = uViewProjection * vec4(aPosition, 1.0);
+}
+)"}),
+                                   R"(
+in vec4 vColor;
+in vec2 vUv;
+in float vFogKeep;
+uniform vec3 uFogColor;
+layout(location = 0) out vec4 fragColor;
+void main() {
+  vec4 color = vColor;
+  // UVs below zero mark geometry without a round mask (lines, square confetti).
+  if (vUv.x >= 0.0) color.a *= 1.0 - smoothstep(0.55, 1.0, length(vUv * 2.0 - 1.0));
+  if (color.a < 0.01) discard;
+  fragColor = vec4(mix(uFogColor, color.rgb, vFogKeep), color.a);
+}
+)"};
+  return source;
+}
+
+const ShaderSource& SkyShader() {
+  static const ShaderSource source{"sky", R"(
+out vec2 vNdc;
+void main() {
+  // One triangle that covers the viewport, without any vertex buffer.
+  vec2 corner = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2));
+  vNdc = corner * 2.0 - 1.0;
+  // On the far plane, so that it only fills what the geometry drawn before it left empty.
+  gl_Position = vec4(vNdc, 1.0, 1.0);
+}
+)",
+                                   R"(
+in vec2 vNdc;
+uniform mat4 uInverseViewProjection;
+uniform vec3 uEye;
+uniform vec3 uTop;
+uniform vec3 uBottom;
+layout(location = 0) out vec4 fragColor;
+void main() {
+  vec4 far = uInverseViewProjection * vec4(vNdc, 0.0, 1.0);
+  vec3 direction = normalize(far.xyz / far.w - uEye);
+  // The horizon colour holds a little way up before the zenith colour takes over.
+  float t = pow(clamp(direction.y, 0.0, 1.0), 0.6);
+  fragColor = vec4(mix(uBottom, uTop, t), 1.0);
+}
+)"};
+  return source;
+}
+
+const ShaderSource& OverlayShader() {
+  static const ShaderSource source{"overlay", R"(
+layout(location = 0) in vec2 aPosition;
+layout(location = 1) in vec2 aUv;
+layout(location = 2) in vec4 aColor;
+uniform vec2 uViewSize;
+out vec2 vUv;
+out vec4 vColor;
+void main() {
+  vUv = aUv;
+  vColor = aColor;
+  gl_Position = vec4(aPosition.x / uViewSize.x * 2.0 - 1.0, 1.0 - aPosition.y / uViewSize.y * 2.0,
+                     0.0, 1.0);
+}
+)",
+                                   R"(
+in vec2 vUv;
+in vec4 vColor;
+uniform sampler2D uTexture;
+uniform vec2 uTextureFlags;  // x sample the texture, y flip it vertically (render targets)
+layout(location = 0) out vec4 fragColor;
+void main() {
+  vec4 color = vColor;
+  if (uTextureFlags.x > 0.5) {
+    vec2 uv = vUv;
+    if (uTextureFlags.y > 0.5) uv.y = 1.0 - uv.y;
+    color *= texture(uTexture, uv);
+  }
+  fragColor = color;
+}
+)"};
+  return source;
+}
+
+const ShaderSource& PresentShader() {
+  static const ShaderSource source{"present", R"(
+out vec2 vUv;
+void main() {
+  vec2 corner = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2));
+  vUv = corner;
+  gl_Position = vec4(corner * 2.0 - 1.0, 0.0, 1.0);
+}
+)",
+                                   R"(
+in vec2 vUv;
+uniform sampler2D uTexture;
+layout(location = 0) out vec4 fragColor;
+void main() {
+  fragColor = vec4(texture(uTexture, vUv).rgb, 1.0);
+}
+)"};
+  return source;
+}
+
+std::vector<const ShaderSource*> BuiltinShaders() {
+  return {&LitShader(), &UnlitShader(), &SkyShader(), &OverlayShader(), &PresentShader()};
+}
+
+GlslDialect CurrentDialect() {
+  const auto* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
+  return version != nullptr && std::string_view(version).find("OpenGL ES") != std::string_view::npos
+             ? GlslDialect::Es300
+             : GlslDialect::Core330;
+}
+
+std::string WithPrelude(GlslDialect dialect, std::string_view body) {
+  std::string text = dialect == GlslDialect::Es300
+                         ? "#version 300 es\nprecision highp float;\nprecision highp int;\n"
+                         : "#version 330 core\n";
+  text += body;
+  return text;
+}
+
+GLuint BuildProgram(const ShaderSource& source, GlslDialect dialect, std::string* error) {
+  const GLuint vertex = Compile(GL_VERTEX_SHADER, WithPrelude(dialect, source.vertex), error);
+  if (vertex == 0) return 0;
+  const GLuint fragment = Compile(GL_FRAGMENT_SHADER, WithPrelude(dialect, source.fragment), error);
+  if (fragment == 0) {
+    glDeleteShader(vertex);
+    return 0;
+  }
+  const GLuint program = glCreateProgram();
+  glAttachShader(program, vertex);
+  glAttachShader(program, fragment);
+  glLinkProgram(program);
+  glDeleteShader(vertex);
+  glDeleteShader(fragment);
+  GLint ok = GL_FALSE;
+  glGetProgramiv(program, GL_LINK_STATUS, &ok);
+  if (ok != GL_TRUE) {
+    *error = "link: " + ShaderLog(program, true);
+    glDeleteProgram(program);
+    return 0;
+  }
+  return program;
+}
+
+}  // namespace trailhead::render

@@ -1,0 +1,208 @@
+#include "platform/render/renderer.h"
+
+#include <gtest/gtest.h>
+
+#include <SDL2/SDL.h>
+
+#include "platform/render/camera.h"
+#include "platform/render/light.h"
+#include "platform/render/mesh_builder.h"
+#include "platform/render/mesh_renderer.h"
+#include "platform/render/render_settings.h"
+#include "tests/render/offscreen.h"
+
+namespace trailhead::render {
+namespace {
+
+using testing::OffscreenRenderer;
+using testing::PixelAt;
+
+// Draws plain rectangles in window pixels, optionally with a texture.
+class Rectangles : public OverlaySource {
+ public:
+  struct Rect {
+    glm::vec2 at;
+    glm::vec2 size;
+    glm::vec4 color;
+    std::shared_ptr<const UiTexture> texture;
+    glm::vec4 clip{0.0f};
+  };
+  std::vector<Rect> rects;
+
+  void FillOverlay(UiDrawList& list, int, int) override {
+    for (const Rect& r : rects) {
+      const auto first = static_cast<std::uint32_t>(list.vertices.size());
+      const auto firstIndex = static_cast<std::uint32_t>(list.indices.size());
+      list.vertices.push_back({r.at, {0, 0}, r.color});
+      list.vertices.push_back({r.at + glm::vec2(r.size.x, 0), {1, 0}, r.color});
+      list.vertices.push_back({r.at + r.size, {1, 1}, r.color});
+      list.vertices.push_back({r.at + glm::vec2(0, r.size.y), {0, 1}, r.color});
+      list.indices.insert(list.indices.end(),
+                          {first, first + 1, first + 2, first, first + 2, first + 3});
+      list.commands.push_back({r.texture, firstIndex, 6, r.clip});
+    }
+  }
+};
+
+// A box whose face toward the camera (-Z) is red and every other face blue: seeing blue
+// would mean the winding or the culling is inverted.
+std::shared_ptr<const Mesh> MarkedBox() {
+  Mesh box = MeshBuilder::Box(glm::vec3(2.0f), {0.1f, 0.2f, 1.0f, 1.0f});
+  for (Vertex& v : box.vertices) {
+    if (v.normal.z < -0.5f) v.color = {1.0f, 0.1f, 0.1f, 1.0f};
+  }
+  box.MarkChanged();
+  return std::make_shared<const Mesh>(std::move(box));
+}
+
+class RendererScene : public ::testing::TestWithParam<bool> {
+ protected:
+  void SetUp() override {
+    gl_ = std::make_unique<OffscreenRenderer>(320, 180, GetParam());
+    if (!gl_->ready()) GTEST_SKIP() << "no GL context offscreen: " << gl_->error;
+    engine().RegisterScene("Test", {[this](engine::Scene&) { Build(); }, {}});
+    engine().LoadSceneNow("Test");
+  }
+  void TearDown() override { gl_.reset(); }
+
+  void Build() {
+    engine::GameObject& look = engine::GameObject::Create("Look");
+    Atmosphere atmosphere;
+    atmosphere.fogMode = FogMode::Off;
+    atmosphere.ambient = glm::vec4(1.0f);
+    look.AddComponent<RenderSettings>(atmosphere);
+    engine::GameObject& sun = engine::GameObject::Create("Sun");
+    sun.AddComponent<Light>().intensity = 0.0f;  // ambient only: colours arrive unchanged
+
+    engine::GameObject& cameraObject = engine::GameObject::Create("Camera");
+    camera_ = &cameraObject.AddComponent<Camera>();
+    camera_->clearFlags = CameraClearFlags::SolidColor;
+    camera_->backgroundColor = {0.0f, 0.0f, 0.0f, 1.0f};
+
+    engine::GameObject& box = engine::GameObject::Create("Box");
+    box.transform.SetPosition(boxAt_);
+    box.AddComponent<MeshRenderer>(MarkedBox(), std::make_shared<Material>());
+  }
+
+  engine::Engine& engine() { return gl_->engine; }
+  Renderer& renderer() { return *gl_->renderer; }
+  Image Frame() {
+    engine().Frame(1.0 / 60.0);
+    return renderer().ReadLastFrame();
+  }
+
+  std::unique_ptr<OffscreenRenderer> gl_;
+  Camera* camera_ = nullptr;
+  glm::vec3 boxAt_{3.0f, 0.0f, 10.0f};
+};
+
+TEST_P(RendererScene, WorldIsUnmirroredAndFrontFacesFaceTheCamera) {
+  const Image image = Frame();
+  ASSERT_EQ(image.width, 320);
+  ASSERT_EQ(image.height, 180);
+  const glm::vec3 screen = camera_->WorldToScreenPoint(boxAt_, {320.0f, 180.0f});
+  ASSERT_GT(screen.x, 160.0f);  // +X is right of centre
+  const glm::ivec4 box = PixelAt(image, static_cast<int>(screen.x), static_cast<int>(screen.y));
+  EXPECT_GT(box.r, 200) << "the box's near face (red) should show where the camera math puts it";
+  EXPECT_LT(box.b, 100);
+  const glm::ivec4 mirrored =
+      PixelAt(image, 320 - static_cast<int>(screen.x), static_cast<int>(screen.y));
+  EXPECT_LT(mirrored.r + mirrored.g + mirrored.b, 30) << "nothing on the mirrored side";
+}
+
+TEST_P(RendererScene, CulledMeshesCostNoDrawCalls) {
+  Frame();
+  const int visible = renderer().stats().drawCalls;
+  EXPECT_EQ(renderer().stats().culled, 0);
+  camera_->transform().LookAt({0.0f, 0.0f, -10.0f});  // turn away from the box
+  Frame();
+  EXPECT_EQ(renderer().stats().culled, 1);
+  EXPECT_EQ(renderer().stats().drawCalls, visible - 1);
+}
+
+TEST_P(RendererScene, OverlayDrawsOnTopWithClipAndRenderTextures) {
+  // A second camera renders a solid magenta view into a texture the overlay shows.
+  engine::GameObject& mapObject = engine().CreateObject("Map");
+  auto& map = mapObject.AddComponent<Camera>();
+  map.clearFlags = CameraClearFlags::SolidColor;
+  map.backgroundColor = {1.0f, 0.0f, 1.0f, 1.0f};
+  map.cullingMask = 0;
+  map.targetTexture = std::make_shared<RenderTexture>(32, 32);
+
+  Rectangles overlay;
+  overlay.rects.push_back({{10, 10}, {20, 20}, {0, 1, 0, 1}, nullptr});
+  overlay.rects.push_back({{40, 10}, {40, 20}, {1, 1, 0, 1}, nullptr, {40, 10, 20, 20}});
+  overlay.rects.push_back({{100, 10}, {30, 30}, glm::vec4(1.0f), map.targetTexture->uiTexture()});
+  renderer().AddOverlay(&overlay);
+  const Image image = Frame();
+  renderer().RemoveOverlay(&overlay);
+
+  EXPECT_EQ(PixelAt(image, 20, 20), glm::ivec4(0, 255, 0, 255));
+  EXPECT_EQ(PixelAt(image, 50, 20), glm::ivec4(255, 255, 0, 255));
+  EXPECT_EQ(PixelAt(image, 70, 20).g, 0) << "the clip rectangle cuts the second rectangle";
+  const glm::ivec4 shown = PixelAt(image, 115, 25);
+  EXPECT_GT(shown.r, 240);
+  EXPECT_LT(shown.g, 15);
+  EXPECT_GT(shown.b, 240);
+}
+
+TEST_P(RendererScene, RequestedResolutionAndQualityScaleOnlyThe3DTarget) {
+  engine().display().requestedRender = {160, 90};
+  engine().display().qualityLevel = 0;
+  const Image image = Frame();
+  const float scale = engine::QualityLevels()[0].resolutionScale;
+  EXPECT_EQ(renderer().stats().renderSize,
+            glm::ivec2(glm::round(glm::vec2(160.0f, 90.0f) * scale)));
+  EXPECT_EQ(renderer().stats().samples, 0);
+  EXPECT_EQ(image.width, 320);  // the frame is still the window's size
+  // A request of another shape keeps the picture unstretched: the box stays where the
+  // camera math puts it.
+  engine().display().qualityLevel = 2;
+  engine().display().requestedRender = {120, 120};
+  const Image narrow = Frame();
+  EXPECT_EQ(renderer().stats().renderSize, glm::ivec2(213, 120));
+  const glm::vec3 screen = camera_->WorldToScreenPoint(boxAt_) * (320.0f / 213.0f);
+  EXPECT_GT(PixelAt(narrow, static_cast<int>(screen.x), static_cast<int>(screen.y)).r, 200);
+  // A request above the window is clamped to it; the top level's MSAA applies up to the
+  // renderer's limit, and the multisampled view still shows the box where it belongs.
+  engine().display().requestedRender = {4000, 4000};
+  engine().display().qualityLevel = 3;
+  renderer().SetSampleLimit(2);
+  const Image smooth = Frame();
+  EXPECT_EQ(renderer().stats().renderSize, glm::ivec2(320, 180));
+  EXPECT_EQ(renderer().stats().samples, 2);
+  const glm::vec3 centre = camera_->WorldToScreenPoint(boxAt_);
+  EXPECT_GT(PixelAt(smooth, static_cast<int>(centre.x), static_cast<int>(centre.y)).r, 200);
+}
+
+TEST_P(RendererScene, WindowEventsReachTheEngine) {
+  Window& window = *gl_->window;
+  SDL_Event event{};
+  event.type = SDL_WINDOWEVENT;
+  event.window.windowID = SDL_GetWindowID(window.sdlWindow());
+  event.window.event = SDL_WINDOWEVENT_FOCUS_LOST;
+  window.HandleEvent(event);
+  EXPECT_TRUE(engine().applicationPaused());
+  event.window.event = SDL_WINDOWEVENT_FOCUS_GAINED;
+  window.HandleEvent(event);
+  EXPECT_FALSE(engine().applicationPaused());
+
+  SDL_SetWindowSize(window.sdlWindow(), 200, 100);
+  event.window.event = SDL_WINDOWEVENT_SIZE_CHANGED;
+  window.HandleEvent(event);
+  EXPECT_EQ(engine().display().window.width, window.drawableSize().x);
+  EXPECT_EQ(Frame().width, window.drawableSize().x);
+
+  EXPECT_FALSE(engine().quitRequested());
+  event.window.event = SDL_WINDOWEVENT_CLOSE;
+  window.HandleEvent(event);
+  EXPECT_TRUE(engine().quitRequested());
+}
+
+INSTANTIATE_TEST_SUITE_P(Contexts, RendererScene, ::testing::Values(false, true),
+                         [](const ::testing::TestParamInfo<bool>& which) {
+                           return which.param ? std::string("Gles") : std::string("Core");
+                         });
+
+}  // namespace
+}  // namespace trailhead::render

@@ -1,0 +1,203 @@
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cmath>
+#include <string>
+
+#include "platform/engine/game_object.h"
+#include "platform/ui/button.h"
+#include "platform/ui/canvas_group.h"
+#include "platform/ui/image.h"
+#include "platform/ui/rect_mask.h"
+#include "platform/ui/text.h"
+#include "platform/ui/ui_colors.h"
+#include "platform/ui/ui_factory.h"
+#include "tests/ui/ui_fixture.h"
+
+namespace trailhead::testing {
+namespace {
+
+using render::UiDrawList;
+
+struct Coverage {
+  float area = 0.0f;
+  glm::vec2 centroid{0.0f};
+};
+
+// The area the list's triangles cover (window pixels) and where its middle is.
+Coverage Covered(const UiDrawList& list) {
+  Coverage result;
+  glm::vec2 weighted(0.0f);
+  for (std::size_t i = 0; i + 2 < list.indices.size(); i += 3) {
+    const glm::vec2 a = list.vertices[list.indices[i]].position;
+    const glm::vec2 b = list.vertices[list.indices[i + 1]].position;
+    const glm::vec2 c = list.vertices[list.indices[i + 2]].position;
+    const float area = 0.5f * std::abs((b.x - a.x) * (c.y - a.y) - (c.x - a.x) * (b.y - a.y));
+    result.area += area;
+    weighted += area * (a + b + c) / 3.0f;
+  }
+  if (result.area > 0.0f) result.centroid = weighted / result.area;
+  return result;
+}
+
+bool Near(glm::vec4 a, glm::vec4 b) {
+  return glm::all(glm::lessThan(glm::abs(a - b), glm::vec4(1e-3f)));
+}
+
+class Drawing : public UiTest {
+ protected:
+  Drawing() : canvas(ui::UiFactory::CreateCanvas("Canvas")) {}
+  ui::Canvas& canvas;
+};
+
+TEST_F(Drawing, FillAmountsCoverTheirShareFromTheOrigin) {
+  struct Case {
+    ui::FillMethod method;
+    ui::FillOrigin origin;
+    float amount;
+    float share;
+    glm::vec2 centroidSide;  // sign of the centroid's offset from the centre (window pixels)
+  };
+  using M = ui::FillMethod;
+  using O = ui::FillOrigin;
+  const Case cases[] = {
+      {M::Horizontal, O::Left, 0.0f, 0.0f, {0, 0}},
+      {M::Horizontal, O::Left, 0.25f, 0.25f, {-1, 0}},
+      {M::Horizontal, O::Right, 0.5f, 0.5f, {1, 0}},
+      {M::Horizontal, O::Left, 1.0f, 1.0f, {0, 0}},
+      {M::Vertical, O::Bottom, 0.25f, 0.25f, {0, 1}},
+      {M::Vertical, O::Top, 0.5f, 0.5f, {0, -1}},
+      {M::Radial360, O::Top, 0.0f, 0.0f, {0, 0}},
+      {M::Radial360, O::Top, 0.25f, 0.25f, {1, -1}},   // clockwise from 12 o'clock: top right
+      {M::Radial360, O::Bottom, 0.5f, 0.5f, {-1, 0}},  // clockwise from 6 o'clock: the left
+      {M::Radial360, O::Right, 0.75f, 0.75f, {-1, 1}},
+      {M::Radial360, O::Left, 1.0f, 1.0f, {0, 0}},
+      {M::Radial360, O::Top, 1.7f, 1.0f, {0, 0}},  // clamped
+  };
+  auto& image = ui::UiFactory::CreateImage("Timer", canvas.gameObject(), {400, 200}, glm::vec4(1));
+  const glm::vec2 center(960, 540);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(static_cast<int>(c.method)) + " origin " +
+                 std::to_string(static_cast<int>(c.origin)) + " amount " +
+                 std::to_string(c.amount));
+    image.fillMethod = c.method;
+    image.fillOrigin = c.origin;
+    image.fillAmount = c.amount;
+    const Coverage covered = Covered(Fill());
+    EXPECT_NEAR(covered.area / (400.0f * 200.0f), c.share, 1e-3f);
+    if (c.share == 0.0f) continue;
+    const glm::vec2 offset = covered.centroid - center;
+    for (int axis = 0; axis < 2; ++axis) {
+      if (c.centroidSide[axis] == 0.0f) {
+        EXPECT_NEAR(offset[axis], 0.0f, 0.5f) << "axis " << axis;
+      } else {
+        EXPECT_GT(offset[axis] * c.centroidSide[axis], 1.0f) << "axis " << axis;
+      }
+    }
+  }
+}
+
+TEST_F(Drawing, ButtonDrawsItsColourAndItsLabel) {
+  ui::Button& button =
+      ui::UiFactory::CreateButton("Play", canvas.gameObject(), "PLAY", ui::ButtonStyle::Primary);
+  Frames();
+  const UiDrawList list = Fill();
+  const ui::Rect px = RectOf(button.gameObject()).pixelRect();
+  int backgrounds = 0;
+  int glyphs = 0;
+  for (std::size_t q = 0; q + 3 < list.vertices.size(); q += 4) {
+    const render::UiVertex& corner = list.vertices[q];
+    const glm::vec2 far = list.vertices[q + 2].position;
+    if (Near(corner.color, ui::UiColors::PrimaryButton())) {
+      EXPECT_EQ(corner.position, glm::vec2(px.x, px.y));
+      EXPECT_EQ(far, glm::vec2(px.x + px.width, px.y + px.height));
+      ++backgrounds;
+    } else if (Near(corner.color, ui::UiColors::PrimaryText())) {
+      EXPECT_TRUE(px.Contains(corner.position) && px.Contains(far - glm::vec2(0.01f)));
+      ++glyphs;
+    } else {
+      ADD_FAILURE() << "unexpected colour";
+    }
+  }
+  EXPECT_EQ(backgrounds, 1);
+  EXPECT_EQ(glyphs, 4);
+  // The label's glyphs come from an atlas, drawn after the background.
+  ASSERT_FALSE(list.commands.empty());
+  EXPECT_NE(list.commands.back().texture, nullptr);
+}
+
+TEST_F(Drawing, RichTextGivesEachSpanItsColour) {
+  ui::Text& text = ui::UiFactory::CreateText("Reward", canvas.gameObject(),
+                                             "AB<color=#4CAF50>CD</color><color=red>E</color>");
+  text.color = glm::vec4(1, 1, 1, 0.5f);
+  const UiDrawList list = Fill();
+  ASSERT_EQ(list.vertices.size(), 5u * 4u);
+  const glm::vec4 expected[] = {{1, 1, 1, 0.5f},
+                                {1, 1, 1, 0.5f},
+                                ui::UiColors::Rgb(0x4CAF50, 0.5f),
+                                ui::UiColors::Rgb(0x4CAF50, 0.5f),
+                                {1, 0, 0, 0.5f}};
+  for (std::size_t i = 0; i < 5; ++i)
+    EXPECT_TRUE(Near(list.vertices[i * 4].color, expected[i])) << i;
+  // Left to right.
+  EXPECT_LT(list.vertices[0].position.x, list.vertices[16].position.x);
+}
+
+TEST_F(Drawing, TextUsesTheAtlasNearestItsSizeOnScreen) {
+  ui::UiFactory::CreateText("Title", canvas.gameObject(), "Trailhead", 48.0f);
+  for (auto [width, height, baked] :
+       {std::tuple{1920, 1080, 48}, std::tuple{960, 540, 24}, std::tuple{3840, 2160, 96}}) {
+    SetWindow(width, height);
+    const UiDrawList list = Fill();
+    ASSERT_FALSE(list.commands.empty());
+    EXPECT_EQ(list.commands.front().texture,
+              ui.fonts().Atlas(ui::FontStyle::Normal, static_cast<float>(baked))->texture())
+        << width;
+  }
+}
+
+TEST_F(Drawing, GroupsMasksAndInactiveObjectsShapeWhatIsDrawn) {
+  auto& panel = ui::UiFactory::CreateImage("Panel", canvas.gameObject(), {400, 400}, glm::vec4(1));
+  panel.gameObject().AddComponent<ui::CanvasGroup>().alpha = 0.5f;
+  panel.gameObject().AddComponent<ui::RectMask>();
+  auto& overhang = ui::UiFactory::CreateImage("Overhang", panel.gameObject(), {800, 100},
+                                              glm::vec4(1, 0, 0, 0.8f));
+  auto& hidden = ui::UiFactory::CreateImage("Hidden", panel.gameObject(), {10, 10}, glm::vec4(1));
+  hidden.gameObject().SetActive(false);
+  const UiDrawList list = Fill();
+  ASSERT_EQ(list.vertices.size(), 8u);
+  EXPECT_FLOAT_EQ(list.vertices[0].color.a, 0.5f);
+  EXPECT_FLOAT_EQ(list.vertices[4].color.a, 0.4f);
+  ASSERT_FALSE(list.commands.empty());
+  EXPECT_EQ(list.commands.back().clip, glm::vec4(760, 340, 400, 400));
+  (void)overhang;
+}
+
+TEST_F(Drawing, HigherCanvasDrawsLater) {
+  ui::Canvas& top = ui::UiFactory::CreateCanvas("Popup", 10);
+  ui::UiFactory::CreateImage("Front", top.gameObject(), {10, 10}, glm::vec4(0, 1, 0, 1));
+  canvas.sortingOrder = 20;
+  ui::UiFactory::CreateImage("Back", canvas.gameObject(), {10, 10}, glm::vec4(1, 0, 0, 1));
+  const UiDrawList list = Fill();
+  ASSERT_EQ(list.vertices.size(), 8u);
+  EXPECT_EQ(list.vertices[0].color, glm::vec4(0, 1, 0, 1));
+  EXPECT_EQ(list.vertices[4].color, glm::vec4(1, 0, 0, 1));
+}
+
+TEST_F(Drawing, FortyButtonPanelBatchesIntoFewCommands) {
+  auto& panel = ui::UiFactory::CreatePanel("Levels", canvas.gameObject());
+  for (int i = 0; i < 40; ++i) {
+    ui::Button& button =
+        ui::UiFactory::CreateButton("Level" + std::to_string(i), panel.gameObject(),
+                                    std::to_string(i + 1), ui::ButtonStyle::Secondary, {180, 120});
+    RectOf(button.gameObject()).anchoredPosition = {(i % 8) * 200.0f - 700.0f,
+                                                    (i / 8) * 140.0f - 280.0f};
+  }
+  Frames();
+  const UiDrawList list = Fill();
+  EXPECT_EQ(ui.lastStats().graphics, 1 + 40 * 2);
+  EXPECT_LE(list.commands.size(), 3u);
+}
+
+}  // namespace
+}  // namespace trailhead::testing
