@@ -11,6 +11,7 @@
 #include "content/scene_catalog.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/log.h"
+#include "platform/physics/physics_world.h"
 #include "platform/store/instance_lock.h"
 #include "platform/store/key_value_store.h"
 #include "platform/store/player_prefs.h"
@@ -32,7 +33,9 @@ Game::Game(Options options) : options_(std::move(options)) {}
 Game::~Game() {
   Shutdown();
   media_.reset();
+  // The scenes go with the engine while the world can still be found, so that bodies leave it.
   engine_.reset();
+  physics_.reset();
   store::PlayerPrefs::Bind(nullptr);
   store_.reset();
   engine::Log::CloseFile();
@@ -77,6 +80,9 @@ bool Game::Boot(int* exitCode) {
   contentDir_ = ResolveContentDir(options_.contentDir);
   engine_ = std::make_unique<engine::Engine>();
   if (!ConfigureEngine(exitCode)) return false;
+  // Every run has physics, headless included; components look for the world as they wake.
+  physics_ = std::make_unique<physics::PhysicsWorld>();
+  engine_->AddSystem(physics_.get());
 
   store_ = store::KeyValueStore::Open(dataDir_ / "store.db", &error);
   if (store_ == nullptr) return Fail(RuntimeFailure, error, exitCode);

@@ -10,6 +10,9 @@
 namespace trailhead::engine {
 class Engine;
 }
+namespace trailhead::physics {
+class PhysicsWorld;
+}
 namespace trailhead::store {
 class KeyValueStore;
 class InstanceLock;
@@ -69,6 +72,8 @@ class Game {
   std::filesystem::path contentDir_;
   std::unique_ptr<store::InstanceLock> lock_;
   std::unique_ptr<store::KeyValueStore> store_;
+  // The world outlives the engine: destroying the scenes removes bodies from it.
+  std::unique_ptr<physics::PhysicsWorld> physics_;
   std::unique_ptr<engine::Engine> engine_;
   std::unique_ptr<MediaSystems> media_;
   bool shutDown_ = false;

@@ -1,0 +1,102 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "platform/engine/engine.h"
+#include "platform/physics/box_collider.h"
+#include "platform/physics/physics_world.h"
+#include "platform/physics/terrain.h"
+#include "platform/physics/terrain_collider.h"
+#include "platform/sdk/route_planner.h"
+
+namespace trailhead::testing {
+namespace {
+
+using sdk::RoutePlanner;
+
+// True when every sample along the corners keeps off the rectangle (grown by `margin`).
+bool AvoidsRect(const std::vector<glm::vec3>& corners, glm::vec2 min, glm::vec2 max, float margin) {
+  for (std::size_t i = 0; i + 1 < corners.size(); ++i) {
+    for (int s = 0; s <= 50; ++s) {
+      const glm::vec3 p = glm::mix(corners[i], corners[i + 1], static_cast<float>(s) / 50.0f);
+      if (p.x > min.x - margin && p.x < max.x + margin && p.z > min.y - margin &&
+          p.z < max.y + margin)
+        return false;
+    }
+  }
+  return true;
+}
+
+TEST(RoutePlanner, GoesAroundAWallWithFewCorners) {
+  RoutePlanner planner;
+  planner.BuildGrid({0.0f, 0.0f}, 50, 50, 1.0f, 0.0f, 1.0f);
+  // A wall across the middle with a gap at the top.
+  planner.Block({24.0f, 0.0f}, {26.0f, 40.0f});
+  std::vector<glm::vec3> corners;
+  ASSERT_TRUE(planner.FindPath({10.0f, 5.0f, 10.0f}, {40.0f, 0.0f, 10.0f}, &corners));
+  ASSERT_GE(corners.size(), 3u) << "it must turn";
+  EXPECT_LE(corners.size(), 5u) << "pulled tight, not cell by cell";
+  EXPECT_EQ(corners.front(), glm::vec3(10.0f, 0.0f, 10.0f)) << "starts on the ground below";
+  EXPECT_EQ(corners.back(), glm::vec3(40.0f, 0.0f, 10.0f));
+  EXPECT_TRUE(AvoidsRect(corners, {24.0f, 0.0f}, {26.0f, 40.0f}, 0.5f));
+  float length = 0.0f;
+  for (std::size_t i = 0; i + 1 < corners.size(); ++i)
+    length += glm::length(corners[i + 1] - corners[i]);
+  EXPECT_LT(length, 2.0f * std::hypot(15.0f, 31.0f) * 1.1f) << "close to the shortest way";
+
+  // The destination moves: the same grid answers again.
+  ASSERT_TRUE(planner.FindPath({10.0f, 0.0f, 10.0f}, {40.0f, 0.0f, 20.0f}, &corners));
+  EXPECT_EQ(corners.back(), glm::vec3(40.0f, 0.0f, 20.0f));
+}
+
+TEST(RoutePlanner, ReportsNoPathToAnEnclosedTarget) {
+  RoutePlanner planner;
+  planner.BuildGrid({0.0f, 0.0f}, 40, 40, 1.0f);
+  planner.Block({20.0f, 20.0f}, {30.0f, 21.0f});
+  planner.Block({20.0f, 29.0f}, {30.0f, 30.0f});
+  planner.Block({20.0f, 20.0f}, {21.0f, 30.0f});
+  planner.Block({29.0f, 20.0f}, {30.0f, 30.0f});
+  std::vector<glm::vec3> corners{{1, 2, 3}};
+  EXPECT_FALSE(planner.FindPath({5.0f, 0.0f, 5.0f}, {25.0f, 0.0f, 25.0f}, &corners));
+  EXPECT_TRUE(corners.empty());
+  EXPECT_FALSE(planner.HasPath({5.0f, 0.0f, 5.0f}, {25.0f, 0.0f, 25.0f}));
+  EXPECT_TRUE(planner.HasPath({5.0f, 0.0f, 5.0f}, {35.0f, 0.0f, 35.0f}));
+  EXPECT_FALSE(planner.HasPath({5.0f, 0.0f, 5.0f}, {95.0f, 0.0f, 5.0f})) << "off the grid";
+}
+
+TEST(RoutePlanner, TerrainWaterSlopesAndStaticCollidersBlock) {
+  physics::PhysicsWorld world;
+  engine::Engine engine;
+  engine.AddSystem(&world);
+  engine.RegisterScene("Test", {[](engine::Scene&) {}, {}});
+  engine.LoadSceneNow("Test");
+  auto terrain =
+      std::make_shared<physics::TerrainData>(physics::TerrainData::Flat(65, 128.0f, 0.0f));
+  // A steep ridge along x = 40..44 for z < 100, a lake over x = 70..80 for z < 100, and a
+  // crate in the way between them.
+  for (int z = 0; z < 50; ++z)
+    for (int x = 20; x <= 22; ++x) terrain->heights[static_cast<std::size_t>(z * 65 + x)] = 6.0f;
+  terrain->AddWater({{70.0f, 0.0f}, {80.0f, 100.0f}, 1.0f});
+  engine::GameObject& crate = engine.CreateObject("Crate");
+  crate.transform.SetPosition({58.0f, 1.0f, 10.0f});
+  crate.AddComponent<physics::BoxCollider>().SetSize({6.0f, 2.0f, 6.0f});
+  engine::GameObject& level = engine.CreateObject("Level");
+  level.AddComponent<physics::TerrainCollider>().SetTerrain(terrain);
+  level.AddComponent<sdk::NavSurface>().settings.agentRadiusM = 1.0f;
+
+  engine::GameObject& car = engine.CreateObject("Car");
+  car.transform.SetPosition({10.0f, 0.0f, 10.0f});
+  auto& agent = car.AddComponent<sdk::NavAgent>();
+  agent.SetDestination({120.0f, 0.0f, 10.0f});
+  const std::vector<glm::vec3>& corners = agent.corners();
+  ASSERT_TRUE(agent.hasPath());
+  EXPECT_TRUE(AvoidsRect(corners, {36.0f, 0.0f}, {48.0f, 98.0f}, 0.0f)) << "over the ridge";
+  EXPECT_TRUE(AvoidsRect(corners, {70.0f, 0.0f}, {80.0f, 100.0f}, 0.5f)) << "through the lake";
+  EXPECT_TRUE(AvoidsRect(corners, {55.0f, 7.0f}, {61.0f, 13.0f}, 0.5f)) << "through the crate";
+  float highest = 0.0f;
+  for (const glm::vec3& c : corners) highest = std::max(highest, c.z);
+  EXPECT_GT(highest, 99.0f) << "round the far end of both";
+}
+
+}  // namespace
+}  // namespace trailhead::testing
