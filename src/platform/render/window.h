@@ -8,7 +8,7 @@
 #include <glm/glm.hpp>
 
 #include "platform/engine/engine.h"
-#include "platform/render/sdl_event_listener.h"
+#include "platform/input/event_listener.h"
 
 namespace trailhead::render {
 
@@ -30,7 +30,7 @@ struct WindowOptions {
 /// engine's display state: it writes the drawable size and the native mode, and applies the
 /// full-screen, keep-awake and frame-rate requests at the start of each frame. It never polls
 /// SDL itself; the event pump hands it every event. Main thread; the engine must outlive it.
-class Window : public engine::FrameSystem, public SdlEventListener {
+class Window : public engine::FrameSystem, public input::EventListener {
  public:
   /// Opens the window and makes its context current. nullptr, with the reason in `error`,
   /// when no display or no GL 3.3 / GLES 3.0 context is available.
