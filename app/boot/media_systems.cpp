@@ -70,14 +70,14 @@ void MediaSystems::AddAudioSystems(const Options& options) {
 }
 
 void MediaSystems::AddUiSystems(const Options&) {
-  // The renderer draws the UI as its overlay; headless runs are left as the caller sets them up.
-  if (renderer_ == nullptr) return;
-  // The event system reads the input after the input system has filled it this frame.
+  // Headless runs lay the UI out and hit-test it too (tests and the bot click through it);
+  // only drawing needs the renderer. The event system reads the input after the input system
+  // has filled it this frame.
   events_ = std::make_unique<ui::EventSystem>(engine_);
   Add(events_.get());
   ui_ = std::make_unique<ui::UiSystem>(engine_);
   Add(ui_.get());
-  renderer_->AddOverlay(ui_.get());
+  if (renderer_ != nullptr) renderer_->AddOverlay(ui_.get());
 }
 
 MediaSystems::~MediaSystems() {

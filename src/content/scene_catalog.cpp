@@ -1,6 +1,7 @@
 #include "content/scene_catalog.h"
 
 #include "content/boot_scene.h"
+#include "content/development_menu_scene.h"
 #include "content/showcase_scene.h"
 
 namespace trailhead::content {
@@ -8,10 +9,10 @@ namespace trailhead::content {
 void RegisterScenes(engine::Engine& engine, const BootChoices& choices) {
   engine.RegisterScene(FirstScene,
                        {[choices](engine::Scene& scene) { BuildBootScene(scene, choices); }, {}});
-  // The menu and the mission are filled by their own builders as they arrive; until then
-  // each is a named, empty scene so that the hand-over and --start-scene work.
+  // Until the front end and the mission arrive, the menu leads to the development scenes and
+  // the gameplay scene is a named, empty scene, so that the hand-over and --start-scene work.
   engine.RegisterScene("MainMenu",
-                       {[](engine::Scene&) { engine::GameObject::Create("MainMenu"); }, {}});
+                       {[](engine::Scene& scene) { BuildDevelopmentMenuScene(scene); }, {}});
   engine.RegisterScene("GamePlay",
                        {[](engine::Scene&) { engine::GameObject::Create("GamePlay"); }, {}});
   engine.RegisterScene("Showcase", {[](engine::Scene& scene) { BuildShowcaseScene(scene); }, {}});

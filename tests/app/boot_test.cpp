@@ -5,6 +5,7 @@
 #include "foundation/hard_core_system_settings_controller.h"
 #include "foundation/main_thread_dispatcher.h"
 #include "platform/store/key_value_store.h"
+#include "platform/ui/pointer_simulation.h"
 #include "progress/data_container.h"
 #include "progress/database_manager.h"
 #include "tests/support/test_game.h"
@@ -28,6 +29,26 @@ TEST(Boot, FirstSceneHandsOverToTheMenuKeepingItsLongLivedObjects) {
   ASSERT_TRUE(game.StepUntil([&] { return game.activeSceneName() == "MainMenu"; }, 300));
   ExpectLongLivedObjects();
   EXPECT_EQ(game.Find("BootHandOver"), nullptr);
+}
+
+TEST(Boot, MenuLeadsToTheDevelopmentScenesAndQuits) {
+  TestGame game;
+  ASSERT_TRUE(game.Boot());
+  ASSERT_TRUE(game.StepUntil([&] { return game.activeSceneName() == "MainMenu"; }, 300));
+  game.Step();
+  ASSERT_TRUE(ui::ClickByName("Showcase"));
+  game.Step();
+  EXPECT_EQ(game.activeSceneName(), "Showcase");
+  EXPECT_NE(progress::Data_Container::Instance(), nullptr) << "kept across the load";
+}
+
+TEST(Boot, MenuQuitEndsTheRun) {
+  TestGame game;
+  ASSERT_TRUE(game.Boot());
+  ASSERT_TRUE(game.StepUntil([&] { return game.activeSceneName() == "MainMenu"; }, 300));
+  game.Step();
+  ASSERT_TRUE(ui::ClickByName("Quit"));
+  EXPECT_TRUE(game.engine().quitRequested());
 }
 
 TEST(Boot, StartSceneGoesStraightThereAfterBuildingTheLongLivedObjects) {
