@@ -2,6 +2,7 @@
 
 #include "content/boot_scene.h"
 #include "content/development_menu_scene.h"
+#include "content/proving_scene.h"
 #include "content/showcase_scene.h"
 
 namespace trailhead::content {
@@ -16,6 +17,7 @@ void RegisterScenes(engine::Engine& engine, const BootChoices& choices) {
   engine.RegisterScene("GamePlay",
                        {[](engine::Scene&) { engine::GameObject::Create("GamePlay"); }, {}});
   engine.RegisterScene("Showcase", {[](engine::Scene& scene) { BuildShowcaseScene(scene); }, {}});
+  engine.RegisterScene("Proving", {[](engine::Scene& scene) { BuildProvingScene(scene); }, {}});
 }
 
 }  // namespace trailhead::content
