@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "content/environment_setup.h"
 #include "platform/engine/game_object.h"
 #include "platform/engine/ref.h"
 #include "platform/input/input.h"
@@ -360,15 +361,7 @@ void AddHud(vehicle::CarController& car, engine::GameObject& gate) {
 }
 
 void AddCameraAndLight(engine::GameObject& jeep) {
-  engine::GameObject& atmosphere = engine::GameObject::Create("Atmosphere");
-  atmosphere.AddComponent<render::RenderSettings>(
-      render::Atmosphere::ForEnvironment(render::Environment::Jungle));
-
-  engine::GameObject& sun = engine::GameObject::Create("Sun");
-  auto& light = sun.AddComponent<render::Light>();
-  light.color = {1.0f, 0.95f, 0.85f, 1.0f};
-  light.intensity = 0.9f;
-  sun.transform.LookAt(glm::vec3(0.4f, -0.8f, 0.45f));
+  AddSkyAndSun(render::Environment::Jungle, 0.9f, glm::vec3(0.4f, -0.8f, 0.45f));
 
   engine::GameObject& main = engine::GameObject::Create("Main Camera");
   main.tag = "MainCamera";

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "content/environment_setup.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/game_object.h"
 #include "platform/engine/ref.h"
@@ -456,15 +457,7 @@ void BuildShowcaseScene(engine::Scene& /*scene*/) {
   const ValueNoise noise(Seed);
   const Terrain terrain = MakeTerrain();
 
-  engine::GameObject& atmosphere = engine::GameObject::Create("Atmosphere");
-  atmosphere.AddComponent<render::RenderSettings>(
-      render::Atmosphere::ForEnvironment(render::Environment::Jungle));
-
-  engine::GameObject& sun = engine::GameObject::Create("Sun");
-  auto& light = sun.AddComponent<render::Light>();
-  light.color = {1.0f, 0.95f, 0.85f, 1.0f};
-  light.intensity = 0.85f;
-  sun.transform.LookAt(glm::vec3(0.45f, -0.75f, 0.5f));
+  AddSkyAndSun(render::Environment::Jungle, 0.85f, glm::vec3(0.45f, -0.75f, 0.5f));
 
   engine::GameObject& ground = engine::GameObject::Create("Terrain");
   AddMesh(ground,

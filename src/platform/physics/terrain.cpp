@@ -225,15 +225,19 @@ void TerrainData::AddPad(const TerrainPad& pad) {
 
 void TerrainData::AddWater(const WaterRect& water) { waters.push_back(water); }
 
-float TerrainData::HeightAt(float x, float z) const {
-  if (heights.empty()) return origin.y;
+TerrainData::GridCell TerrainData::CellAt(float x, float z) const {
+  // Clamped to the grid, so that queries off the edge read the border.
   const float last = static_cast<float>(resolution - 1);
   const float gx = std::clamp((x - origin.x) / cellSizeM, 0.0f, last);
   const float gz = std::clamp((z - origin.z) / cellSizeM, 0.0f, last);
   const int ix = std::min(static_cast<int>(gx), resolution - 2);
   const int iz = std::min(static_cast<int>(gz), resolution - 2);
-  const float fx = gx - static_cast<float>(ix);
-  const float fz = gz - static_cast<float>(iz);
+  return {ix, iz, gx - static_cast<float>(ix), gz - static_cast<float>(iz)};
+}
+
+float TerrainData::HeightAt(float x, float z) const {
+  if (heights.empty()) return origin.y;
+  const auto [ix, iz, fx, fz] = CellAt(x, z);
   const float h00 = VertexHeight(ix, iz);
   const float h10 = VertexHeight(ix + 1, iz);
   const float h01 = VertexHeight(ix, iz + 1);
@@ -245,13 +249,7 @@ float TerrainData::HeightAt(float x, float z) const {
 
 float TerrainData::SurfaceHeightAt(float x, float z) const {
   if (heights.empty()) return origin.y;
-  const float last = static_cast<float>(resolution - 1);
-  const float gx = std::clamp((x - origin.x) / cellSizeM, 0.0f, last);
-  const float gz = std::clamp((z - origin.z) / cellSizeM, 0.0f, last);
-  const int ix = std::min(static_cast<int>(gx), resolution - 2);
-  const int iz = std::min(static_cast<int>(gz), resolution - 2);
-  const float fx = gx - static_cast<float>(ix);
-  const float fz = gz - static_cast<float>(iz);
+  const auto [ix, iz, fx, fz] = CellAt(x, z);
   const float h10 = VertexHeight(ix + 1, iz);
   const float h01 = VertexHeight(ix, iz + 1);
   if (fx + fz <= 1.0f) {
@@ -264,13 +262,7 @@ float TerrainData::SurfaceHeightAt(float x, float z) const {
 
 glm::vec3 TerrainData::NormalAt(float x, float z) const {
   if (heights.empty()) return {0.0f, 1.0f, 0.0f};
-  const float last = static_cast<float>(resolution - 1);
-  const float gx = std::clamp((x - origin.x) / cellSizeM, 0.0f, last);
-  const float gz = std::clamp((z - origin.z) / cellSizeM, 0.0f, last);
-  const int ix = std::min(static_cast<int>(gx), resolution - 2);
-  const int iz = std::min(static_cast<int>(gz), resolution - 2);
-  const float fx = gx - static_cast<float>(ix);
-  const float fz = gz - static_cast<float>(iz);
+  const auto [ix, iz, fx, fz] = CellAt(x, z);
   const float h00 = VertexHeight(ix, iz);
   const float h10 = VertexHeight(ix + 1, iz);
   const float h01 = VertexHeight(ix, iz + 1);

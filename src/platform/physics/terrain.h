@@ -93,6 +93,14 @@ class TerrainData {
     return heights[static_cast<std::size_t>(z) * static_cast<std::size_t>(resolution) +
                    static_cast<std::size_t>(x)];
   }
+  /// The grid cell under a point (clamped to the grid) and the point's place inside it, 0..1.
+  struct GridCell {
+    int ix;
+    int iz;
+    float fx;
+    float fz;
+  };
+  GridCell CellAt(float x, float z) const;
   /// Where grid vertex (x, z) lies, terrain frame.
   glm::vec3 VertexPosition(int x, int z) const;
   /// Edge length of the square grid, metres.
