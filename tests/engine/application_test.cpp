@@ -100,6 +100,12 @@ TEST(Settings, OverlayMergesOverTheBase) {
   EXPECT_EQ(settings.GetInt("/missing", 7), 7);
   EXPECT_EQ(settings.GetString("/a/b", "fallback"), "fallback") << "a number is not a string";
   EXPECT_EQ(settings.GetInt("not a pointer", 3), 3);
+  settings.Merge(nlohmann::json::parse(
+      R"({"huge":1e20,"big":9999999999,"neg":-3.7,"u":18446744073709551615})"));
+  EXPECT_EQ(settings.GetInt("/huge", 5), 5) << "out of range reads as the fallback";
+  EXPECT_EQ(settings.GetInt("/big", 5), 5);
+  EXPECT_EQ(settings.GetInt("/u", 5), 5);
+  EXPECT_EQ(settings.GetInt("/neg", 5), -3);
   EXPECT_FALSE(settings.Load(dir.path() / "base.json", dir.path() / "bad.json", &error));
   EXPECT_NE(error.find("bad.json"), std::string::npos);
 }

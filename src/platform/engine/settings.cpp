@@ -1,6 +1,9 @@
 #include "platform/engine/settings.h"
 
+#include <cmath>
+#include <cstdint>
 #include <fstream>
+#include <limits>
 
 namespace trailhead::engine {
 namespace {
@@ -51,7 +54,15 @@ std::string Settings::GetString(const std::string& pointer, const std::string& f
 
 int Settings::GetInt(const std::string& pointer, int fallback) const {
   const nlohmann::json value = Get(pointer);
-  return value.is_number() ? value.get<int>() : fallback;
+  if (!value.is_number()) return fallback;
+  // A hand-edited file may hold anything; a number outside int's range reads as the fallback
+  // rather than being converted with undefined results.
+  const double number = value.get<double>();
+  if (!std::isfinite(number) || number < std::numeric_limits<int>::min() ||
+      number > std::numeric_limits<int>::max())
+    return fallback;
+  return value.is_number_integer() ? static_cast<int>(value.get<std::int64_t>())
+                                   : static_cast<int>(number);
 }
 
 double Settings::GetDouble(const std::string& pointer, double fallback) const {
