@@ -1,10 +1,15 @@
 #include "content/boot_scene.h"
 
+#include <future>
+
 #include "content/scene_catalog.h"
 #include "foundation/coroutine_extensions.h"
 #include "foundation/debug_extensions.h"
 #include "foundation/hard_core_system_settings_controller.h"
 #include "foundation/main_thread_dispatcher.h"
+#include "mission/sound_manager.h"
+#include "platform/audio/audio_source.h"
+#include "platform/audio/synth.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/settings.h"
 #include "progress/data_container.h"
@@ -26,6 +31,37 @@ class BootHandOver : public engine::Component {
   }
 };
 
+// The app-wide sound manager: music on one source, every effect on the other. Clips are
+// synthesized here; the music, the longest to render, on a worker meanwhile.
+void AddSoundManager() {
+  using audio::Synth;
+  auto music = std::async(std::launch::async, [] { return Synth::Render("menuMusic"); });
+  engine::GameObject& object = engine::GameObject::Create("SoundManager");
+  auto& manager = object.AddComponent<mission::SoundManager>();
+  manager.buttonClickClip = Synth::Render("buttonClickClip");
+  manager.coinPickClip = Synth::Render("coinPickClip");
+  manager.purchaseClip = Synth::Render("purchaseClip");
+  manager.levelCompleteClip = Synth::Render("levelCompleteClip");
+  manager.coinsCounting = Synth::Render("coinsCounting");
+  manager.bipClip = Synth::Render("bipClip");
+  manager.beepClip = Synth::Render("beepClip");
+  manager.hitClip = Synth::Render("hitClip");
+  manager.waterSplash = Synth::Render("waterSplash");
+  manager.chekpoint = Synth::Render("chekpoint");
+
+  engine::GameObject& effects = engine::GameObject::Create("Sounds", &object);
+  auto& sounds = effects.AddComponent<audio::AudioSource>();
+  sounds.SetPlayOnAwake(false);
+  manager.soundsAudioSource = &sounds;
+
+  engine::GameObject& background = engine::GameObject::Create("Music", &object);
+  auto& bg = background.AddComponent<audio::AudioSource>();
+  bg.SetClip(music.get());
+  bg.SetLoop(true);
+  bg.SetVolume(0.45f);
+  manager.bgAudioSource = &bg;
+}
+
 template <class T>
 T& LongLived(const char* name) {
   engine::GameObject& object = engine::GameObject::Create(name);
@@ -41,6 +77,7 @@ void BuildBootScene(engine::Scene& /*scene*/, const BootChoices& choices) {
 
   // The device classification runs first, so its frame-rate cap holds from the first frame.
   LongLived<foundation::HardCoreSystemSettingsController>("DeviceSettings");
+  AddSoundManager();
   LongLived<foundation::MainThreadDispatcher>("MainThreadDispatcher");
   LongLived<foundation::CoroutineExtensions>("CoroutineExtensions");
   auto& gate = LongLived<foundation::DebugExtensions>("DebugExtensions");

@@ -1,5 +1,6 @@
 #include "content/development_menu_scene.h"
 
+#include "mission/sound_manager.h"
 #include "platform/engine/application.h"
 #include "platform/engine/engine.h"
 #include "platform/render/camera.h"
@@ -14,6 +15,11 @@
 namespace trailhead::content {
 namespace {
 
+void Click() {
+  if (mission::SoundManager* sounds = mission::SoundManager::instance.get())
+    sounds->PlayOneShotClip(sounds->buttonClickClip);
+}
+
 void Place(engine::GameObject& object, glm::vec2 position) {
   object.GetComponent<ui::RectTransform>()->anchoredPosition = position;
 }
@@ -24,7 +30,10 @@ void AddSceneButton(engine::GameObject& parent, const char* name, const char* la
       ui::UiFactory::CreateButton(name, parent, label, style, glm::vec2(560.0f, 140.0f));
   Place(button.gameObject(), position);
   const std::string target = scene;
-  button.onClick.AddListener([target] { engine::Engine::Current()->LoadScene(target); });
+  button.onClick.AddListener([target] {
+    Click();
+    engine::Engine::Current()->LoadScene(target);
+  });
 }
 
 }  // namespace
@@ -56,7 +65,10 @@ void BuildDevelopmentMenuScene(engine::Scene& /*scene*/) {
   ui::Button& quit = ui::UiFactory::CreateButton("Quit", root, "Quit", ui::ButtonStyle::Danger,
                                                  glm::vec2(560.0f, 140.0f));
   Place(quit.gameObject(), {0.0f, -290.0f});
-  quit.onClick.AddListener([] { engine::Application::Quit(); });
+  quit.onClick.AddListener([] {
+    Click();
+    engine::Application::Quit();
+  });
 }
 
 }  // namespace trailhead::content

@@ -4,6 +4,7 @@
 #include "foundation/debug_extensions.h"
 #include "foundation/hard_core_system_settings_controller.h"
 #include "foundation/main_thread_dispatcher.h"
+#include "mission/sound_manager.h"
 #include "platform/store/key_value_store.h"
 #include "platform/ui/pointer_simulation.h"
 #include "progress/data_container.h"
@@ -20,6 +21,8 @@ void ExpectLongLivedObjects() {
   EXPECT_NE(foundation::DebugExtensions::Instance(), nullptr);
   EXPECT_NE(foundation::MainThreadDispatcher::Instance(), nullptr);
   EXPECT_NE(foundation::HardCoreSystemSettingsController::Instance(), nullptr);
+  ASSERT_NE(mission::SoundManager::instance.get(), nullptr);
+  EXPECT_TRUE(mission::SoundManager::instance->bgAudioSource->isPlaying()) << "the music";
 }
 
 TEST(Boot, FirstSceneHandsOverToTheMenuKeepingItsLongLivedObjects) {

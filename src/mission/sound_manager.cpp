@@ -1,0 +1,38 @@
+#include "mission/sound_manager.h"
+
+#include "platform/engine/engine.h"
+#include "platform/engine/log.h"
+
+namespace trailhead::mission {
+
+void SoundManager::Awake() {
+  engine::Engine* engine = engine::Engine::Current();
+  if (!instance) {
+    instance.Reset(this);
+  } else if (instance.get() != this) {
+    engine->Destroy(gameObject());
+  }
+  engine->DontDestroyOnLoad(gameObject());
+}
+
+void SoundManager::PlayOneShotClip(const std::shared_ptr<const audio::AudioClip>& clip) {
+  if (!soundsAudioSource || clip == nullptr) {
+    engine::Log::Error("SoundManager: no effects source or no clip to play");
+    return;
+  }
+  soundsAudioSource->PlayOneShot(clip);
+}
+
+void SoundManager::StopOneShotClip() {
+  if (soundsAudioSource) soundsAudioSource->Stop();
+}
+
+void SoundManager::SetSoundFx(float volume) {
+  if (soundsAudioSource) soundsAudioSource->SetVolume(volume);
+}
+
+void SoundManager::SetMusicFx(float volume) {
+  if (bgAudioSource) bgAudioSource->SetVolume(volume);
+}
+
+}  // namespace trailhead::mission
