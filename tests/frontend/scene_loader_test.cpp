@@ -1,0 +1,130 @@
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <thread>
+
+#include "frontend/scene_loader.h"
+#include "platform/engine/engine.h"
+#include "platform/engine/log.h"
+
+namespace trailhead::frontend {
+namespace {
+using engine::GameObject;
+
+// A menu scene with a loading panel (inactive until shown) and a target scene whose
+// preparation takes as long as the test says.
+class SceneLoaderTest : public ::testing::Test {
+ protected:
+  SceneLoaderTest() {
+    engine.RegisterScene("Menu", {[this](engine::Scene&) { BuildMenu(); }, {}});
+    engine.RegisterScene("GamePlay", {[](engine::Scene&) { GameObject::Create("Level"); },
+                                      [this](const std::function<void(float)>&) {
+                                        while (!ready) std::this_thread::yield();
+                                      }});
+    engine.LoadSceneNow("Menu");
+  }
+  ~SceneLoaderTest() override { ready = true; }
+
+  void BuildMenu() {
+    GameObject& panel = GameObject::Create("LoadingPanel");
+    panel.SetActive(false);
+    loader = &panel.AddComponent<SceneLoader>();
+    loader->executeInStart = true;
+    loader->autoLoadNextSceneOnComplete = true;
+    loader->sceneName_s = "GamePlay";
+    bar = &GameObject::Create("Bar", &panel).AddComponent<ui::Image>();
+    text = &GameObject::Create("Value", &panel).AddComponent<ui::Text>();
+    loader->loadingBar_I = bar;
+    loader->loadingValue_T = text;
+  }
+  void Show() { loader->gameObject().SetActive(true); }
+  bool Switched() const { return GameObject::Find("Level") != nullptr; }
+  // Steps 1/60 s frames until the switch, at most `frames`; returns the frames stepped.
+  int StepUntilSwitched(int frames) {
+    for (int i = 1; i <= frames; ++i) {
+      engine.Frame(1.0 / 60.0);
+      if (Switched()) return i;
+      // Give the preparation thread a moment, as a real frame would.
+      if (i % 10 == 0) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return -1;
+  }
+
+  std::atomic<bool> ready{true};
+  engine::Engine engine;
+  SceneLoader* loader = nullptr;
+  ui::Image* bar = nullptr;
+  ui::Text* text = nullptr;
+};
+
+TEST_F(SceneLoaderTest, FastSceneWaitsForTheMinimumDisplayTime) {
+  Show();
+  const int frames = StepUntilSwitched(600);
+  // The clock counts from the first frame's update; 5 s is reached in frame 300.
+  EXPECT_EQ(frames, 300);
+}
+
+TEST_F(SceneLoaderTest, BarAndPercentFollowTheClockAndTheTextKeepsItsLastValue) {
+  ready = false;
+  Show();
+  for (int i = 0; i < 135; ++i) engine.Frame(1.0 / 60.0);
+  EXPECT_EQ(text->text, "LOADING...     44%");  // 2.233 s of 5, wait started a frame late
+  EXPECT_NEAR(bar->fillAmount, 0.447f, 0.01f);
+  for (int i = 0; i < 400; ++i) engine.Frame(1.0 / 60.0);
+  EXPECT_FALSE(Switched()) << "the load is not ready yet";
+  EXPECT_FLOAT_EQ(bar->fillAmount, 1.0f);
+  EXPECT_EQ(text->text, "LOADING...     99%");
+  ready = true;
+  EXPECT_GT(StepUntilSwitched(600), 0);
+}
+
+TEST_F(SceneLoaderTest, WithoutAutoContinueItWaitsForTheTap) {
+  loader->autoLoadNextSceneOnComplete = false;
+  Show();
+  EXPECT_EQ(StepUntilSwitched(600), -1);
+  loader->TapToContinue();
+  EXPECT_EQ(StepUntilSwitched(2), 1);
+}
+
+TEST_F(SceneLoaderTest, LoweringTheWaitTakesEffectNextFrame) {
+  // A scene with nothing to prepare, so the load is ready at once and only the wait holds it.
+  engine.RegisterScene("Quick", {[](engine::Scene&) { GameObject::Create("Level"); }, {}});
+  loader->sceneName_s = "Quick";
+  Show();
+  for (int i = 0; i < 180; ++i) engine.Frame(1.0 / 60.0);  // about 3 s
+  ASSERT_FALSE(Switched());
+  loader->waitTimeToLoad = 1.0f;
+  EXPECT_EQ(StepUntilSwitched(5), 1);
+}
+
+TEST_F(SceneLoaderTest, UnknownSceneLeavesThePanelUpAndReportsNothingOfItsOwn) {
+  loader->sceneName_s = "Nowhere";
+  engine::LogCapture capture;
+  Show();
+  EXPECT_EQ(StepUntilSwitched(400), -1);
+  EXPECT_TRUE(loader->gameObject().activeSelf());
+  EXPECT_EQ(capture.Count(engine::LogLevel::Error, "Nowhere"), 1) << "only the engine's line";
+}
+
+TEST_F(SceneLoaderTest, NameSetAfterShowingButBeforeTheFirstFrameIsTheOneLoaded) {
+  engine.RegisterScene("Other", {[](engine::Scene&) { GameObject::Create("Elsewhere"); }, {}});
+  Show();
+  loader->sceneName_s = "Other";
+  for (int i = 0; i < 400 && GameObject::Find("Elsewhere") == nullptr; ++i)
+    engine.Frame(1.0 / 60.0);
+  EXPECT_NE(GameObject::Find("Elsewhere"), nullptr);
+}
+
+TEST_F(SceneLoaderTest, AdditiveLoadHidesThePanelAndKeepsTheScene) {
+  loader->executeInStart = false;
+  Show();
+  loader->LoadScene("GamePlay", engine::LoadSceneMode::Additive);
+  EXPECT_GT(StepUntilSwitched(600), 0);
+  engine.Frame(1.0 / 60.0);
+  EXPECT_FALSE(loader->gameObject().activeSelf());
+  EXPECT_EQ(text->text.rfind("LOADING Assets...     ", 0), 0u);
+}
+
+}  // namespace
+}  // namespace trailhead::frontend
