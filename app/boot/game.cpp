@@ -112,7 +112,8 @@ bool Game::Boot(int* exitCode) {
   media_ = std::move(media);
 
   const bool jump = !options_.startScene.empty();
-  content::RegisterScenes(*engine_, {.skipHandOver = jump, .handOverDelay = 1.0f});
+  content::RegisterScenes(*engine_,
+                          {.skipHandOver = jump, .handOverDelay = 1.0f, .contentDir = contentDir_});
   if (jump &&
       (options_.startScene == content::FirstScene || !engine_->HasScene(options_.startScene))) {
     return Fail(BadUsage, "unknown start scene: " + options_.startScene, exitCode);

@@ -8,8 +8,11 @@
 #include <vector>
 
 #include "content/environment_setup.h"
+#include "content/vehicle_template.h"
 #include "platform/engine/game_object.h"
+#include "platform/engine/log.h"
 #include "platform/engine/ref.h"
+#include "platform/engine/resources.h"
 #include "platform/input/input.h"
 #include "platform/physics/box_collider.h"
 #include "platform/physics/collider.h"
@@ -295,8 +298,20 @@ void AddWheels(engine::GameObject& jeep, vehicle::CarController& car,
   }
 }
 
-vehicle::CarController& AddJeep(const physics::TerrainData& terrain) {
+vehicle::CarController& AddJeep(const physics::TerrainData& terrain,
+                                const std::filesystem::path& contentDir) {
   const float ground = terrain.SurfaceHeightAt(ProvingLayout::StartX, ProvingLayout::StartZ);
+  // The first jeep of the vehicle list, from its file; the built-in one if that is missing.
+  std::string error;
+  const std::vector<std::string> names = LoadVehicleList(contentDir, &error);
+  if (auto file = names.empty() ? nullptr : engine::Resources::Load("JeepsPlayers/" + names[0])) {
+    engine::GameObject& jeep = file->Build();
+    jeep.name = "Jeep";
+    jeep.transform.SetPosition({ProvingLayout::StartX, ground + 0.9f, ProvingLayout::StartZ});
+    return *jeep.GetComponent<vehicle::CarController>();
+  }
+  engine::Log::Warning("Proving: no vehicle file to drive (" + error +
+                       "); using the built-in jeep");
   engine::GameObject& jeep = engine::GameObject::Create("Jeep");
   jeep.tag = "Player";
   jeep.transform.SetPosition({ProvingLayout::StartX, ground + 0.9f, ProvingLayout::StartZ});
@@ -375,13 +390,13 @@ void AddCameraAndLight(engine::GameObject& jeep) {
 
 }  // namespace
 
-void BuildProvingScene(engine::Scene& /*scene*/) {
+void BuildProvingScene(engine::Scene& /*scene*/, const std::filesystem::path& contentDir) {
   float waterHeight = 0.0f;
   const std::shared_ptr<const physics::TerrainData> terrain = MakeTerrain(&waterHeight);
   AddGround(terrain, waterHeight);
   AddRamps(*terrain);
   engine::GameObject& gate = AddGate(*terrain);
-  vehicle::CarController& car = AddJeep(*terrain);
+  vehicle::CarController& car = AddJeep(*terrain, contentDir);
   AddCameraAndLight(car.gameObject());
   AddHud(car, gate);
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <filesystem>
+
 #include "platform/engine/scene.h"
 
 namespace trailhead::content {
@@ -16,6 +18,6 @@ struct ProvingLayout {
 /// The development scene "Proving": a seeded jungle terrain with a road loop, a flat start
 /// pad, a pond, ramps, a trigger gate, and a drivable jeep with the follow camera, the
 /// on-screen controls, a speed readout and a reset button (R resets too).
-void BuildProvingScene(engine::Scene& scene);
+void BuildProvingScene(engine::Scene& scene, const std::filesystem::path& contentDir);
 
 }  // namespace trailhead::content

@@ -4,10 +4,12 @@
 #include "content/development_menu_scene.h"
 #include "content/proving_scene.h"
 #include "content/showcase_scene.h"
+#include "content/vehicle_template.h"
 
 namespace trailhead::content {
 
 void RegisterScenes(engine::Engine& engine, const BootChoices& choices) {
+  RegisterVehicleTemplates(engine, choices.contentDir);
   engine.RegisterScene(FirstScene,
                        {[choices](engine::Scene& scene) { BuildBootScene(scene, choices); }, {}});
   // Until the front end and the mission arrive, the menu leads to the development scenes and
@@ -17,7 +19,9 @@ void RegisterScenes(engine::Engine& engine, const BootChoices& choices) {
   engine.RegisterScene("GamePlay",
                        {[](engine::Scene&) { engine::GameObject::Create("GamePlay"); }, {}});
   engine.RegisterScene("Showcase", {[](engine::Scene& scene) { BuildShowcaseScene(scene); }, {}});
-  engine.RegisterScene("Proving", {[](engine::Scene& scene) { BuildProvingScene(scene); }, {}});
+  engine.RegisterScene(
+      "Proving",
+      {[dir = choices.contentDir](engine::Scene& scene) { BuildProvingScene(scene, dir); }, {}});
 }
 
 }  // namespace trailhead::content

@@ -1,0 +1,226 @@
+#include "content/vehicle_template.h"
+
+#include <fstream>
+
+#include "platform/engine/engine.h"
+#include "platform/engine/log.h"
+#include "platform/physics/box_collider.h"
+#include "platform/physics/rigidbody.h"
+#include "platform/render/mesh_builder.h"
+#include "platform/render/mesh_renderer.h"
+#include "platform/vehicle/car_controller.h"
+#include "platform/vehicle/driving_input.h"
+
+namespace trailhead::content {
+namespace {
+
+std::optional<nlohmann::json> ReadJson(const std::filesystem::path& file, std::string* error) {
+  std::ifstream in(file);
+  if (!in) {
+    *error = file.string() + ": cannot be read";
+    return std::nullopt;
+  }
+  nlohmann::json document = nlohmann::json::parse(in, nullptr, false);
+  if (document.is_discarded()) {
+    *error = file.string() + ": is not valid JSON";
+    return std::nullopt;
+  }
+  return document;
+}
+
+bool ReadVec3(const nlohmann::json& value, glm::vec3* out) {
+  if (!value.is_array() || value.size() != 3) return false;
+  for (int i = 0; i < 3; ++i) {
+    if (!value[static_cast<std::size_t>(i)].is_number()) return false;
+    (*out)[i] = value[static_cast<std::size_t>(i)].get<float>();
+  }
+  return true;
+}
+
+// "#RRGGBB" to a colour; false for anything else.
+bool ReadColor(const nlohmann::json& value, glm::vec4* out) {
+  if (!value.is_string()) return false;
+  const std::string text = value.get<std::string>();
+  if (text.size() != 7 || text[0] != '#') return false;
+  try {
+    std::size_t used = 0;
+    const unsigned long rgb = std::stoul(text.substr(1), &used, 16);
+    if (used != 6) return false;
+    *out = glm::vec4(static_cast<float>((rgb >> 16) & 0xff) / 255.0f,
+                     static_cast<float>((rgb >> 8) & 0xff) / 255.0f,
+                     static_cast<float>(rgb & 0xff) / 255.0f, 1.0f);
+    return true;
+  } catch (...) {
+    return false;
+  }
+}
+
+float Stat(const nlohmann::json& stats, const char* key, std::string* error) {
+  const nlohmann::json value = stats.value(key, nlohmann::json());
+  if (!value.is_number() || value.get<float>() < 0.0f || value.get<float>() > 1.0f) {
+    *error = std::string("stats.") + key + " must be a number from 0 to 1";
+    return 0.0f;
+  }
+  return value.get<float>();
+}
+
+bool ParseParts(const nlohmann::json& model, VehicleDefinition& definition, std::string* error) {
+  const nlohmann::json parts = model.value("parts", nlohmann::json());
+  if (!parts.is_array() || parts.empty()) {
+    *error = "model.parts must be a list of at least one box";
+    return false;
+  }
+  for (const nlohmann::json& part : parts) {
+    VehiclePart box;
+    if (!part.is_object() || part.value("shape", "") != "box" ||
+        !ReadVec3(part.value("sizeM", nlohmann::json()), &box.sizeM) ||
+        !ReadVec3(part.value("positionM", nlohmann::json()), &box.positionM) ||
+        !ReadColor(part.value("color", nlohmann::json()), &box.color)) {
+      *error =
+          "each model part needs shape \"box\", sizeM [x,y,z], positionM [x,y,z] and "
+          "color \"#RRGGBB\"";
+      return false;
+    }
+    definition.parts.push_back(box);
+  }
+  const nlohmann::json wheel = model.value("wheel", nlohmann::json::object());
+  definition.wheelWidthM = wheel.value("widthM", definition.wheelWidthM);
+  if (wheel.contains("color")) ReadColor(wheel["color"], &definition.wheelColor);
+  if (wheel.contains("hubColor")) ReadColor(wheel["hubColor"], &definition.hubColor);
+  return true;
+}
+
+}  // namespace
+
+std::optional<VehicleDefinition> VehicleDefinition::Parse(const nlohmann::json& document,
+                                                          std::string* error) {
+  if (!document.is_object()) {
+    *error = "a vehicle file holds one JSON object";
+    return std::nullopt;
+  }
+  VehicleDefinition definition;
+  definition.name = document.value("name", "");
+  definition.displayName = document.value("displayName", definition.name);
+  const nlohmann::json price = document.value("price", nlohmann::json());
+  if (definition.name.empty() || !price.is_number_integer() || price.get<long long>() < 0 ||
+      price.get<long long>() > 1000000000) {
+    *error = "name must be set and price must be a whole number of coins from 0";
+    return std::nullopt;
+  }
+  definition.price = price.get<int>();
+  const nlohmann::json stats = document.value("stats", nlohmann::json::object());
+  std::string statError;
+  definition.race = Stat(stats, "race", &statError);
+  definition.brake = Stat(stats, "brake", &statError);
+  definition.handling = Stat(stats, "handling", &statError);
+  if (!statError.empty()) {
+    *error = statError;
+    return std::nullopt;
+  }
+  if (!ParseParts(document.value("model", nlohmann::json::object()), definition, error))
+    return std::nullopt;
+  definition.tuning =
+      vehicle::VehicleTuning::FromJson(document.value("physics", nlohmann::json::object()));
+  return definition;
+}
+
+std::optional<VehicleDefinition> VehicleDefinition::Load(const std::filesystem::path& file,
+                                                         std::string* error) {
+  std::optional<nlohmann::json> document = ReadJson(file, error);
+  if (!document) return std::nullopt;
+  std::optional<VehicleDefinition> definition = Parse(*document, error);
+  if (!definition) *error = file.string() + ": " + *error;
+  return definition;
+}
+
+std::vector<std::string> LoadVehicleList(const std::filesystem::path& contentDir,
+                                         std::string* error) {
+  const std::filesystem::path file = contentDir / "vehicles.json";
+  std::optional<nlohmann::json> document = ReadJson(file, error);
+  if (!document) return {};
+  const nlohmann::json list = document->value("vehicles", nlohmann::json());
+  std::vector<std::string> names;
+  if (list.is_array()) {
+    for (const nlohmann::json& name : list) {
+      if (name.is_string() && !name.get<std::string>().empty()) names.push_back(name);
+    }
+  }
+  if (names.empty() || names.size() != list.size()) {
+    *error = file.string() + ": \"vehicles\" must be a list of names";
+    return {};
+  }
+  return names;
+}
+
+engine::GameObject& BuildVehicle(const VehicleDefinition& definition) {
+  engine::GameObject& jeep = engine::GameObject::Create(definition.name);
+  jeep.tag = "Player";
+  render::Mesh body;
+  for (const VehiclePart& part : definition.parts) {
+    render::MeshBuilder::Append(body, render::MeshBuilder::Box(part.sizeM, part.color),
+                                glm::translate(glm::mat4(1.0f), part.positionM));
+  }
+  engine::GameObject& model = engine::GameObject::Create("Body", &jeep);
+  model.AddComponent<render::MeshRenderer>(std::make_shared<const render::Mesh>(std::move(body)),
+                                           nullptr);
+  // The chassis collider is the first (main) box, so the jeep rests on its wheels.
+  const VehiclePart& chassis = definition.parts.front();
+  engine::GameObject& hull = engine::GameObject::Create("Chassis", &jeep);
+  hull.tag = "Player";
+  hull.transform.SetLocalPosition(chassis.positionM);
+  hull.AddComponent<physics::BoxCollider>().SetSize(chassis.sizeM);
+
+  jeep.AddComponent<physics::Rigidbody>().SetMass(definition.tuning.massKg);
+  auto& car = jeep.AddComponent<vehicle::CarController>();
+  car.SetTuning(definition.tuning);
+  const vehicle::VehicleTuning& t = definition.tuning;
+  render::Mesh tyre = render::MeshBuilder::Cylinder(t.wheelRadiusM, definition.wheelWidthM, 10,
+                                                    definition.wheelColor);
+  render::MeshBuilder::Append(
+      tyre,
+      render::MeshBuilder::Cylinder(t.wheelRadiusM * 0.5f, definition.wheelWidthM + 0.02f, 6,
+                                    definition.hubColor),
+      glm::mat4(1.0f));
+  auto tyreMesh = std::make_shared<const render::Mesh>(std::move(tyre));
+  const float x = t.trackWidthM * 0.5f;
+  const float z = t.wheelbaseM * 0.5f;
+  const struct {
+    vehicle::WheelPosition position;
+    const char* name;
+    glm::vec3 at;
+  } wheels[] = {{vehicle::WheelPosition::FrontLeft, "Wheel FL", {-x, t.axleHeightM, z}},
+                {vehicle::WheelPosition::FrontRight, "Wheel FR", {x, t.axleHeightM, z}},
+                {vehicle::WheelPosition::RearLeft, "Wheel RL", {-x, t.axleHeightM, -z}},
+                {vehicle::WheelPosition::RearRight, "Wheel RR", {x, t.axleHeightM, -z}}};
+  for (const auto& wheel : wheels) {
+    engine::GameObject& object = engine::GameObject::Create(wheel.name, &jeep);
+    object.transform.SetLocalPosition(wheel.at);
+    // The car turns the wheel object; the cylinder inside lies along the axle.
+    engine::GameObject& visual = engine::GameObject::Create("Tyre", &object);
+    visual.transform.SetLocalRotation(engine::EulerToQuat({0.0f, 0.0f, 90.0f}));
+    visual.AddComponent<render::MeshRenderer>(tyreMesh, nullptr);
+    car.SetWheel(wheel.position, &object);
+  }
+  jeep.AddComponent<vehicle::DrivingInput>();
+  return jeep;
+}
+
+void RegisterVehicleTemplates(engine::Engine& engine, const std::filesystem::path& contentDir) {
+  engine.resourceLoaders()["JeepsPlayers/"] =
+      [contentDir](const std::string& name) -> std::shared_ptr<const engine::Template> {
+    // Names come from our own lists, but a stray path must not reach outside the folder.
+    if (name.empty() || name.find_first_of("/\\") != std::string::npos || name[0] == '.')
+      return nullptr;
+    std::string error;
+    std::optional<VehicleDefinition> definition =
+        VehicleDefinition::Load(contentDir / "JeepsPlayers" / (name + ".json"), &error);
+    if (!definition) {
+      engine::Log::Error(error);
+      return nullptr;
+    }
+    return std::make_shared<engine::FunctionTemplate>(
+        [definition = *definition]() -> engine::GameObject& { return BuildVehicle(definition); });
+  };
+}
+
+}  // namespace trailhead::content

@@ -1,0 +1,60 @@
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <glm/glm.hpp>
+#include <nlohmann/json.hpp>
+
+#include "platform/vehicle/vehicle_tuning.h"
+
+namespace trailhead::engine {
+class Engine;
+class GameObject;
+}  // namespace trailhead::engine
+
+namespace trailhead::content {
+
+/// One box of a jeep's body, in the jeep's frame (metres).
+struct VehiclePart {
+  glm::vec3 sizeM{1.0f};
+  glm::vec3 positionM{0.0f};
+  glm::vec4 color{1.0f};
+};
+
+/// A vehicle file, content/JeepsPlayers/<name>.json: its model, its driving tuning, the stats
+/// the selection shows and its price (see content/README.md).
+struct VehicleDefinition {
+  std::string name;
+  std::string displayName;
+  int price = 0;
+  float race = 0.5f;  // the selection's stat bars, 0 to 1
+  float brake = 0.5f;
+  float handling = 0.5f;
+  std::vector<VehiclePart> parts;
+  float wheelWidthM = 0.34f;
+  glm::vec4 wheelColor{0.12f, 0.12f, 0.12f, 1.0f};
+  glm::vec4 hubColor{0.2f, 0.25f, 0.3f, 1.0f};
+  vehicle::VehicleTuning tuning;
+
+  /// Reads a vehicle document; nullopt with the reason in `error` when it is not one.
+  static std::optional<VehicleDefinition> Parse(const nlohmann::json& document, std::string* error);
+  /// Reads a vehicle file; nullopt with the file and the reason in `error`.
+  static std::optional<VehicleDefinition> Load(const std::filesystem::path& file,
+                                               std::string* error);
+};
+
+/// The vehicle names in order (content/vehicles.json); empty with the reason in `error`.
+std::vector<std::string> LoadVehicleList(const std::filesystem::path& contentDir,
+                                         std::string* error);
+
+/// Builds a jeep from its definition, at the origin: model, collider, body, car controller
+/// with its four wheels, and driving input. The root is tagged "Player".
+engine::GameObject& BuildVehicle(const VehicleDefinition& definition);
+
+/// Makes "JeepsPlayers/<name>" loadable through the engine's resources.
+void RegisterVehicleTemplates(engine::Engine& engine, const std::filesystem::path& contentDir);
+
+}  // namespace trailhead::content
