@@ -17,6 +17,7 @@ int main(int argc, char** argv) {
     case ParseOutcome::Run:
       break;
   }
+  Game::InstallStopSignals();
   Game game(std::move(options));
   int exitCode = Success;
   if (!game.Boot(&exitCode)) return exitCode;

@@ -166,9 +166,12 @@ int Game::DumpStore() {
 
 void Game::Step(double realDelta) { engine_->Frame(realDelta); }
 
-int Game::Run() {
+void Game::InstallStopSignals() {
   std::signal(SIGINT, OnInterrupt);
   std::signal(SIGTERM, OnInterrupt);
+}
+
+int Game::Run() {
   // Fixed steps run unthrottled, so a headless run is deterministic and as fast as it can be.
   const bool fixed = options_.fixedDt > 0.0 || options_.headless;
   const double fixedDt = options_.fixedDt > 0.0 ? options_.fixedDt : HeadlessFrame;

@@ -42,6 +42,9 @@ class Game {
   /// Sets everything up and builds the first scene. On failure returns false with the exit
   /// code to use and the message already printed and logged.
   bool Boot(int* exitCode);
+  /// SIGINT and SIGTERM end the frame loop after the current frame, store committed. The
+  /// executable calls it before booting, so a stop asked during the boot is honoured too.
+  static void InstallStopSignals();
   /// Runs the frame loop until quit or the frame budget; returns the exit code.
   int Run();
   /// One frame of `realDelta` seconds.

@@ -118,7 +118,15 @@ int RunUntilSignalled(const TempDir& dir, int signal) {
   argv.push_back(nullptr);
   pid_t pid = 0;
   if (posix_spawn(&pid, exe.c_str(), nullptr, nullptr, argv.data(), nullptr) != 0) return -1;
-  for (int i = 0; i < 300 && !std::filesystem::exists(dir.path() / "trailhead.log"); ++i)
+  // Wait for the boot to finish (its log line), however slow the build, then let frames run.
+  const auto booted = [&] {
+    std::ifstream log(dir.path() / "trailhead.log");
+    std::string line;
+    while (std::getline(log, line))
+      if (line.find("booted") != std::string::npos) return true;
+    return false;
+  };
+  for (int i = 0; i < 1000 && !booted(); ++i)
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
   std::this_thread::sleep_for(std::chrono::milliseconds(300));
   kill(pid, signal);
