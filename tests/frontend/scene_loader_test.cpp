@@ -18,10 +18,13 @@ class SceneLoaderTest : public ::testing::Test {
  protected:
   SceneLoaderTest() {
     engine.RegisterScene("Menu", {[this](engine::Scene&) { BuildMenu(); }, {}});
-    engine.RegisterScene("GamePlay", {[](engine::Scene&) { GameObject::Create("Level"); },
-                                      [this](const std::function<void(float)>&) {
-                                        while (!ready) std::this_thread::yield();
-                                      }});
+    // A scene with nothing to prepare is ready at once, so only the loader's rules hold it;
+    // "SlowGamePlay" prepares on a worker until the test lets it finish.
+    engine.RegisterScene("GamePlay", {[](engine::Scene&) { GameObject::Create("Level"); }, {}});
+    engine.RegisterScene("SlowGamePlay", {[](engine::Scene&) { GameObject::Create("Level"); },
+                                          [this](const std::function<void(float)>&) {
+                                            while (!ready) std::this_thread::yield();
+                                          }});
     engine.LoadSceneNow("Menu");
   }
   ~SceneLoaderTest() override { ready = true; }
@@ -45,10 +48,18 @@ class SceneLoaderTest : public ::testing::Test {
     for (int i = 1; i <= frames; ++i) {
       engine.Frame(1.0 / 60.0);
       if (Switched()) return i;
-      // Give the preparation thread a moment, as a real frame would.
-      if (i % 10 == 0) std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     return -1;
+  }
+  // Frames with real time between them, for a load whose worker must get to run.
+  bool StepUntilSwitchedWithin(std::chrono::seconds limit) {
+    const auto end = std::chrono::steady_clock::now() + limit;
+    while (std::chrono::steady_clock::now() < end) {
+      engine.Frame(1.0 / 60.0);
+      if (Switched()) return true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return false;
   }
 
   std::atomic<bool> ready{true};
@@ -67,6 +78,7 @@ TEST_F(SceneLoaderTest, FastSceneWaitsForTheMinimumDisplayTime) {
 
 TEST_F(SceneLoaderTest, BarAndPercentFollowTheClockAndTheTextKeepsItsLastValue) {
   ready = false;
+  loader->sceneName_s = "SlowGamePlay";
   Show();
   for (int i = 0; i < 135; ++i) engine.Frame(1.0 / 60.0);
   EXPECT_EQ(text->text, "LOADING...     44%");  // 2.233 s of 5, wait started a frame late
@@ -76,7 +88,7 @@ TEST_F(SceneLoaderTest, BarAndPercentFollowTheClockAndTheTextKeepsItsLastValue) 
   EXPECT_FLOAT_EQ(bar->fillAmount, 1.0f);
   EXPECT_EQ(text->text, "LOADING...     99%");
   ready = true;
-  EXPECT_GT(StepUntilSwitched(600), 0);
+  EXPECT_TRUE(StepUntilSwitchedWithin(std::chrono::seconds(20)));
 }
 
 TEST_F(SceneLoaderTest, WithoutAutoContinueItWaitsForTheTap) {
@@ -88,9 +100,6 @@ TEST_F(SceneLoaderTest, WithoutAutoContinueItWaitsForTheTap) {
 }
 
 TEST_F(SceneLoaderTest, LoweringTheWaitTakesEffectNextFrame) {
-  // A scene with nothing to prepare, so the load is ready at once and only the wait holds it.
-  engine.RegisterScene("Quick", {[](engine::Scene&) { GameObject::Create("Level"); }, {}});
-  loader->sceneName_s = "Quick";
   Show();
   for (int i = 0; i < 180; ++i) engine.Frame(1.0 / 60.0);  // about 3 s
   ASSERT_FALSE(Switched());
