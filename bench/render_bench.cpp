@@ -4,6 +4,8 @@
 // under `taskset -c 0,1` for a two-core phone-like budget.
 #include <benchmark/benchmark.h>
 
+#include <functional>
+
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -22,9 +24,12 @@
 namespace {
 using namespace trailhead;
 
-class ShowcaseRig {
+// A window and renderer under the offscreen driver with the UI as its overlay, showing one
+// scene after a few warm-up frames.
+class OffscreenRig {
  public:
-  ShowcaseRig(int width, int height, int quality, int sampleLimit) {
+  OffscreenRig(int width, int height, int quality, int sampleLimit,
+               std::function<void(engine::Scene&)> build) {
     ::setenv("SDL_VIDEODRIVER", "offscreen", 1);
     render::WindowOptions options;
     options.width = width;
@@ -40,12 +45,11 @@ class ShowcaseRig {
     renderer_->AddOverlay(&ui_);
     engine_.display().qualityLevel = quality;
     renderer_->SetSampleLimit(sampleLimit);
-    engine_.RegisterScene("Showcase",
-                          {[](engine::Scene& s) { content::BuildShowcaseScene(s); }, {}});
-    engine_.LoadSceneNow("Showcase");
+    engine_.RegisterScene("Bench", {std::move(build), {}});
+    engine_.LoadSceneNow("Bench");
     for (int i = 0; i < 10; ++i) engine_.Frame(1.0 / 60.0);
   }
-  ~ShowcaseRig() {
+  ~OffscreenRig() {
     if (renderer_ != nullptr) renderer_->RemoveOverlay(&ui_);
     engine_.RemoveSystem(renderer_.get());
     engine_.RemoveSystem(&ui_);
@@ -66,13 +70,16 @@ class ShowcaseRig {
   std::string error_;
 };
 
+bool Ready(benchmark::State& state, const OffscreenRig& rig) {
+  if (!rig.ready()) state.SkipWithError(("no offscreen GL context: " + rig.error()).c_str());
+  return rig.ready();
+}
+
 void BM_ShowcaseFrame(benchmark::State& state) {
-  ShowcaseRig rig(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)),
-                  static_cast<int>(state.range(2)), static_cast<int>(state.range(3)));
-  if (!rig.ready()) {
-    state.SkipWithError(("no offscreen GL context: " + rig.error()).c_str());
-    return;
-  }
+  OffscreenRig rig(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)),
+                   static_cast<int>(state.range(2)), static_cast<int>(state.range(3)),
+                   [](engine::Scene& s) { content::BuildShowcaseScene(s); });
+  if (!Ready(state, rig)) return;
   for (auto _ : state) rig.Frame();
   state.counters["fps"] =
       benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
@@ -94,27 +101,10 @@ BENCHMARK(BM_ShowcaseFrame)
 // The fixed cost of a frame with nothing to draw: clears, the blits to the window and the
 // present.
 void BM_EmptyFrame(benchmark::State& state) {
-  ::setenv("SDL_VIDEODRIVER", "offscreen", 1);
-  engine::Engine engine;
-  render::WindowOptions options;
-  options.width = static_cast<int>(state.range(0));
-  options.height = static_cast<int>(state.range(1));
-  options.unthrottled = true;
-  std::string error;
-  auto window = render::Window::Open(engine, options, &error);
-  auto renderer = window != nullptr ? render::Renderer::Create(engine, *window, &error) : nullptr;
-  if (renderer == nullptr) {
-    state.SkipWithError(("no offscreen GL context: " + error).c_str());
-    return;
-  }
-  engine.AddSystem(window.get());
-  engine.AddSystem(renderer.get());
-  engine.display().qualityLevel = static_cast<int>(state.range(2));
-  engine.RegisterScene("Empty", {[](engine::Scene&) {}, {}});
-  engine.LoadSceneNow("Empty");
-  for (auto _ : state) engine.Frame(1.0 / 60.0);
-  engine.RemoveSystem(renderer.get());
-  engine.RemoveSystem(window.get());
+  OffscreenRig rig(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)),
+                   static_cast<int>(state.range(2)), 0, [](engine::Scene&) {});
+  if (!Ready(state, rig)) return;
+  for (auto _ : state) rig.Frame();
 }
 BENCHMARK(BM_EmptyFrame)
     ->Args({1280, 720, 0})
@@ -158,34 +148,13 @@ BENCHMARK(BM_ButtonPanelLayoutAndFill)->Unit(benchmark::kMicrosecond);
 
 // The same panel drawn by the renderer over an empty 3D view, whole frames at 1280 × 720.
 void BM_ButtonPanelFrame(benchmark::State& state) {
-  ::setenv("SDL_VIDEODRIVER", "offscreen", 1);
-  engine::Engine engine;
-  render::WindowOptions options;
-  options.unthrottled = true;
-  std::string error;
-  auto window = render::Window::Open(engine, options, &error);
-  auto renderer = window != nullptr ? render::Renderer::Create(engine, *window, &error) : nullptr;
-  if (renderer == nullptr) {
-    state.SkipWithError(("no offscreen GL context: " + error).c_str());
-    return;
-  }
-  ui::UiSystem uiSystem(engine);
-  engine.AddSystem(window.get());
-  engine.AddSystem(&uiSystem);
-  engine.AddSystem(renderer.get());
-  renderer->AddOverlay(&uiSystem);
-  engine.RegisterScene("Panel", {BuildButtonPanel, {}});
-  engine.LoadSceneNow("Panel");
-  for (int i = 0; i < 5; ++i) engine.Frame(1.0 / 60.0);
-  for (auto _ : state) engine.Frame(1.0 / 60.0);
+  OffscreenRig rig(1280, 720, 2, 0, BuildButtonPanel);
+  if (!Ready(state, rig)) return;
+  for (auto _ : state) rig.Frame();
   state.counters["fps"] =
       benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
-  state.counters["drawCalls"] = renderer->stats().drawCalls;
-  state.counters["uploads"] = renderer->stats().uploads;
-  renderer->RemoveOverlay(&uiSystem);
-  engine.RemoveSystem(renderer.get());
-  engine.RemoveSystem(&uiSystem);
-  engine.RemoveSystem(window.get());
+  state.counters["drawCalls"] = rig.stats().drawCalls;
+  state.counters["uploads"] = rig.stats().uploads;
 }
 BENCHMARK(BM_ButtonPanelFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
 
