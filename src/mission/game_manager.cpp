@@ -1,0 +1,539 @@
+#include "mission/game_manager.h"
+
+#include <algorithm>
+#include <climits>
+#include <cmath>
+#include <cstdint>
+#include <random>
+
+#include "frontend/scene_loader.h"
+#include "mission/level_info.h"
+#include "mission/m_car_controller.h"
+#include "mission/sound_manager.h"
+#include "platform/engine/display.h"
+#include "platform/engine/engine.h"
+#include "platform/engine/log.h"
+#include "platform/engine/resources.h"
+#include "platform/engine/time.h"
+#include "platform/input/input.h"
+#include "platform/physics/rigidbody.h"
+#include "platform/store/player_prefs.h"
+#include "platform/vehicle/car_controller.h"
+#include "progress/data_container.h"
+#include "progress/database_manager.h"
+#include "progress/player_prefs_handler.h"
+#include "progress/static_objects.h"
+
+namespace trailhead::mission {
+namespace {
+
+using engine::Time;
+using progress::PlayerPrefsHandler;
+using progress::StaticObjects;
+using store::PlayerPrefs;
+
+enum AnalyticsStatus { AnalyticsStart, AnalyticsComplete, AnalyticsFail };
+
+void SetActive(const engine::Ref<engine::GameObject>& object, bool active) {
+  if (object) object->SetActive(active);
+}
+
+void SetText(const engine::Ref<ui::Text>& label, const std::string& text) {
+  if (label) label->text = text;
+}
+
+int Coins() {
+  progress::Data_Container* wallet = progress::Data_Container::Instance();
+  return wallet != nullptr ? wallet->Coins() : 0;
+}
+
+int ClockSeconds() { return static_cast<int>(std::floor(Time::time())); }
+
+physics::Rigidbody* BodyOf(const engine::Ref<engine::GameObject>& vehicle) {
+  return vehicle ? vehicle->GetComponent<physics::Rigidbody>() : nullptr;
+}
+
+void PlayClip(const std::shared_ptr<const audio::AudioClip> SoundManager::*clip) {
+  if (SoundManager* sounds = SoundManager::instance.get()) sounds->PlayOneShotClip(sounds->*clip);
+}
+
+void SetFlagUnlessClaimed(int achievement) {
+  const std::string n = std::to_string(achievement);
+  if (PlayerPrefs::GetInt("Achievement" + n + "Claimed", 0) == 0)
+    PlayerPrefs::SetInt("Achievement" + n + "Available", 1);
+}
+
+}  // namespace
+
+GameManager::GameManager() {
+  RegisterInvokable("StartGame", [this] { StartGame(); });
+}
+
+const std::vector<std::string>* GameManager::LevelsOfMode(int mode) const {
+  switch (mode) {
+    case 0:
+      return &junglelevels;
+    case 1:
+      return &desesrtlevels;
+    case 2:
+      return &snowlevels;
+    default:
+      return nullptr;
+  }
+}
+
+// --- Mission start ---
+
+void GameManager::Start() {
+  if (!MissionStart()) return;
+  started_ = true;
+}
+
+bool GameManager::MissionStart() {
+  const int mode = PlayerPrefsHandler::CurrentMode();
+  const int level = PlayerPrefsHandler::CurrentLevel();
+  const int vehicleIndex = PlayerPrefsHandler::CurrentVehicle();
+  const std::vector<std::string>* levels = LevelsOfMode(mode);
+  // A stored index from an old save or a hand-edited store must never index past a list.
+  if (levels == nullptr) return AbandonStart("mode " + std::to_string(mode) + " does not exist");
+  if (level < 0 || level >= static_cast<int>(levels->size()))
+    return AbandonStart("mode " + std::to_string(mode) + " has no level " + std::to_string(level));
+  if (vehicleIndex < 0 || vehicleIndex >= static_cast<int>(jeeps.size()))
+    return AbandonStart("there is no vehicle " + std::to_string(vehicleIndex));
+
+  instance = this;
+  progress::Data_Container::RegisterMissionRewardReceiver(this);
+  engine::Screen::SetKeepAwake(true);
+  // Bullet reuses its contact callbacks already; nothing to switch on here.
+  Time::SetTimeScale(1.0f);
+  startCoins = Coins();
+  ApplyEnvironment(mode);
+  if (!SpawnLevel(*levels, level)) return false;
+  if (!SpawnVehicle(vehicleIndex)) return false;
+  const engine::Ref<engine::GameObject> intros[] = {StartScens, StartScens2, StartScens3};
+  SetActive(intros[mode], true);
+  if (rccCamera) rccCamera->SetTarget(vehicleObj.get());
+  timeLeft = levelInfo->levelTime;
+  timerCoroutine = StartCoroutine(TimerCoroutine());
+  startTime = ClockSeconds();
+  missionStartClock_ = Time::time();
+  playTime_.Start(startTime);
+  SetActive(gameplayPanel, false);
+  if (parkingFillBar) parkingFillBar->fillAmount = 0.0f;
+  SendGameAnalyticsEvent(AnalyticsStart);
+  return true;
+}
+
+void GameManager::ApplyEnvironment(int mode) {
+  static thread_local std::mt19937 random{std::random_device{}()};
+  if (mode == 0) {
+    if (sky) sky->atmosphere = skyboxJungle;
+    SetActive(rainObj, std::uniform_int_distribution<int>(0, 4)(random) < 2);
+  } else if (mode == 1) {
+    if (sky) sky->atmosphere = skyboxDesert;
+    SetActive(Dust, true);
+  } else {
+    if (sky) sky->atmosphere = skyboxSnow;
+    SetActive(snow, true);
+  }
+}
+
+bool GameManager::SpawnLevel(const std::vector<std::string>& levels, int level) {
+  const std::string path = "Levels/" + levels[static_cast<std::size_t>(level)];
+  std::shared_ptr<const engine::Template> source = engine::Resources::Load(path);
+  if (!source) return AbandonStart(path + " could not be loaded");
+  engine::GameObject& root =
+      engine::Engine::Current()->Instantiate(*source, glm::vec3(0.0f), glm::quat(1, 0, 0, 0));
+  levelInfo = root.GetComponent<LevelInfo>();
+  if (!levelInfo || !levelInfo->truckStartPos) {
+    engine::Engine::Current()->Destroy(root);
+    return AbandonStart(path + " has no level layout (start position)");
+  }
+  root.SetActive(true);
+  return true;
+}
+
+bool GameManager::SpawnVehicle(int vehicleIndex) {
+  const std::string path = "JeepsPlayers/" + jeeps[static_cast<std::size_t>(vehicleIndex)];
+  std::shared_ptr<const engine::Template> source = engine::Resources::Load(path);
+  if (!source) return AbandonStart(path + " could not be loaded");
+  const engine::Transform& start = levelInfo->truckStartPos->transform;
+  engine::GameObject& jeep =
+      engine::Engine::Current()->Instantiate(*source, start.position(), start.rotation());
+  vehicleObj = &jeep;
+  carController = jeep.GetComponent<M_CarController>();
+  if (!carController) engine::Log::Error(path + " has no trigger handler; zones will not react");
+  return true;
+}
+
+bool GameManager::AbandonStart(const std::string& why) {
+  engine::Log::Error("The mission cannot start: " + why + "; back to the menu");
+  startFailed_ = true;
+  isGameOver = true;
+  GoToScene("MainMenu");
+  return false;
+}
+
+// --- Objective and driving ---
+
+void GameManager::objectivesenbable() {
+  SetActive(StartScens, false);
+  SetActive(StartScens2, false);
+  SetActive(StartScens3, false);
+  SetActive(objectivePanel, true);
+  writeTextCoroutine = StartCoroutine(WriteText(levelInfo ? levelInfo->objective : ""));
+}
+
+engine::Routine GameManager::WriteText(std::string objective) {
+  SetText(writeText, "");
+  co_await StaticObjects::waitHalfSecond;
+  for (char c : objective) {
+    if (writeText) writeText->text += c;
+    co_await engine::NextFrame{};
+    co_await engine::NextFrame{};
+  }
+}
+
+void GameManager::StartGame() {
+  SetActive(objectivePanel, false);
+  SetActive(gameplayPanel, true);
+  if (writeTextCoroutine.status() != nullptr) StopCoroutine(writeTextCoroutine);
+  StartCoroutine(BeginDriving());
+}
+
+engine::Routine GameManager::BeginDriving() {
+  co_await StaticObjects::waitHalfSecond;
+  SetActive(gameplayPanel, true);
+  if (rccCamera) rccCamera->Enable();
+  if (levelInfo) SetActive(levelInfo->parkingPoint, true);
+}
+
+engine::Routine GameManager::TimerCoroutine() {
+  co_await engine::NextFrame{};
+  SetText(timerText, MissionRules::FormatTimer(timeLeft));
+  co_await StaticObjects::waitOneSecond;
+  while (timeLeft > 0) {
+    SetText(timerText, MissionRules::FormatTimer(timeLeft));
+    co_await StaticObjects::waitOneSecond;
+    if (--timeLeft <= 0) break;
+  }
+  if (!isGameOver) MissionFail(1);
+}
+
+void GameManager::Update() {
+  waterOffset += glm::vec2(0.03f * Time::deltaTime());
+  for (const std::shared_ptr<render::Material>& material : waterMat) {
+    if (material) material->SetTextureOffset(StaticObjects::_MainTex, waterOffset);
+  }
+  if (input::Input::GetKeyDown(SDL_SCANCODE_P)) StartGame();
+  if (input::Input::GetKeyDown(SDL_SCANCODE_R)) {
+    engine::Engine* engine = engine::Engine::Current();
+    if (engine::Scene* scene = engine->activeScene()) engine->LoadScene(scene->name);
+  }
+  if (input::Input::GetKeyDown(SDL_SCANCODE_N)) Next();
+}
+
+// --- Pause and leaving ---
+
+void GameManager::Pause() {
+  SetActive(pausePanel, true);
+  SetActive(gameplayPanel, false);
+  if (physics::Rigidbody* body = BodyOf(vehicleObj)) velocity = body->velocity();
+  SetActive(vehicleObj, false);
+  PlayClick();
+  Time::SetTimeScale(0.0f);
+}
+
+void GameManager::Resume() {
+  Time::SetTimeScale(1.0f);
+  SetActive(pausePanel, false);
+  SetActive(gameplayPanel, true);
+  PlayClick();
+  SetActive(vehicleObj, true);
+  if (physics::Rigidbody* body = BodyOf(vehicleObj)) body->SetVelocity(velocity);
+}
+
+void GameManager::Home() {
+  Time::SetTimeScale(1.0f);
+  GoToScene("MainMenu");
+  PlayClick();
+}
+
+void GameManager::Restart() {
+  Time::SetTimeScale(1.0f);
+  GoToScene("GamePlay");
+  PlayClick();
+}
+
+void GameManager::Next() {
+  Time::SetTimeScale(1.0f);
+  const int mode = PlayerPrefsHandler::CurrentMode();
+  const std::vector<std::string>* levels = LevelsOfMode(mode);
+  const int unlocked = progress::DatabaseManager::instance
+                           ? progress::DatabaseManager::instance->GetModeLevelsUnlocked(mode)
+                           : 0;
+  const int next = levels == nullptr
+                       ? -1
+                       : MissionRules::NextLevelOrMenu(PlayerPrefsHandler::CurrentLevel(),
+                                                       static_cast<int>(levels->size()), unlocked);
+  if (next >= 0) {
+    PlayerPrefsHandler::CurrentLevel(next);
+    GoToScene("GamePlay");
+  } else {
+    GoToScene("MainMenu");
+  }
+  PlayClick();
+}
+
+void GameManager::GoToScene(const std::string& scene) {
+  frontend::SceneLoader* loader =
+      loadingPanel ? loadingPanel->GetComponent<frontend::SceneLoader>() : nullptr;
+  if (loader == nullptr) {
+    engine::Log::Warning("The gameplay scene has no loading panel; loading " + scene + " at once");
+    engine::Engine::Current()->LoadScene(scene);
+    return;
+  }
+  loader->sceneName_s = scene;
+  loadingPanel->SetActive(true);
+}
+
+void GameManager::PlayClick() { PlayClip(&SoundManager::buttonClickClip); }
+
+// --- Vehicle resets ---
+
+bool GameManager::AcceptReset() {
+  if (Time::time() < resetTime) return false;
+  resetTime = Time::time() + 3.0f;
+  return true;
+}
+
+void GameManager::ResetCar() {
+  if (!AcceptReset() || !vehicleObj) return;
+  if (auto* car = vehicleObj->GetComponent<vehicle::CarController>()) car->ResetUpright();
+}
+
+void GameManager::Resetjeep() {
+  if (!AcceptReset() || !vehicleObj || !levelInfo || !levelInfo->truckStartPos) return;
+  if (physics::Rigidbody* body = BodyOf(vehicleObj)) {
+    body->SetVelocity(glm::vec3(0.0f));
+    body->SetAngularVelocity(glm::vec3(0.0f));
+  }
+  const engine::Transform& start = levelInfo->truckStartPos->transform;
+  vehicleObj->transform.SetPositionAndRotation(start.position(), start.rotation());
+}
+
+void GameManager::OnDestroy() {
+  CalculateGameTime();
+  progress::Data_Container::UnregisterMissionRewardReceiver(this);
+  if (instance.get() == this) instance = nullptr;
+}
+
+// --- Outcomes ---
+
+void GameManager::WaterEnter() {
+  if (failText) {
+    failText->gameObject().SetActive(true);
+    failText->text = "Your Jeep Fell Down!";
+  }
+  SetActive(gameplayPanel, false);
+  PlayClip(&SoundManager::waterSplash);
+  if (pendingFailCause_ == MissionCause::None) pendingFailCause_ = MissionCause::Water;
+  StartCoroutine(WaterDelay());
+}
+
+engine::Routine GameManager::WaterDelay() {
+  if (rccCamera) rccCamera->Disable();
+  co_await StaticObjects::waitOneSecond;
+  co_await StaticObjects::waitOneSecond;
+  co_await StaticObjects::waitOneSecond;
+  MissionFail(0);
+}
+
+void GameManager::MissionFail(int reason) {
+  if (isGameOver) return;
+  RecordCause(reason != 0                                ? MissionCause::Time
+              : pendingFailCause_ == MissionCause::Water ? MissionCause::Water
+                                                         : MissionCause::Cargo);
+  CalculateGameTime();
+  SetText(coinsTextGameover, std::to_string(Coins()));
+  isGameOver = true;
+  SetActive(gameplayPanel, false);
+  if (timerCoroutine.running()) StopCoroutine(timerCoroutine);
+  SetText(failReasonText, reason != 0 ? "Time's Up" : "Level Failed");
+  StartCoroutine(FailScreen());
+  AddEarnings();
+  SendGameAnalyticsEvent(AnalyticsFail);
+}
+
+engine::Routine GameManager::FailScreen() {
+  co_await StaticObjects::waitOneSecond;
+  if (failText) failText->gameObject().SetActive(false);
+  SetActive(missionFailPanel, true);
+  SetActive(vehicleObj, false);
+  endScreenDone_ = true;
+}
+
+void GameManager::TruckParked() { StartCoroutine(Unloading()); }
+
+engine::Routine GameManager::Unloading() {
+  if (levelInfo) SetActive(levelInfo->parkingPoint, false);
+  if (parkingFillBar) parkingFillBar->gameObject().SetActive(false);
+  if (physics::Rigidbody* body = BodyOf(vehicleObj)) {
+    body->SetVelocity(glm::vec3(0.0f));
+    body->SetKinematic(false);
+  }
+  co_await StaticObjects::waitHalfSecond;
+  co_await StaticObjects::waitHalfSecond;
+  co_await StaticObjects::waitHalfSecond;
+  if (physics::Rigidbody* body = BodyOf(vehicleObj)) body->SetKinematic(true);
+  SetActive(gameplayPanel, false);
+  if (rccCamera) {
+    rccCamera->Disable();
+    if (levelInfo && levelInfo->camEndPos) {
+      const engine::Transform& end = levelInfo->camEndPos->transform;
+      rccCamera->transform().SetPositionAndRotation(end.position(), end.rotation());
+    }
+  }
+  if (vehicleObj && levelInfo && levelInfo->truckEndPos) {
+    const engine::Transform& end = levelInfo->truckEndPos->transform;
+    vehicleObj->transform.SetPositionAndRotation(end.position(), end.rotation());
+  }
+  MissionComplete();
+}
+
+void GameManager::MissionComplete() {
+  if (isGameOver) return;
+  isGameOver = true;
+  RecordCause(MissionCause::Complete);
+  const int reward = levelInfo ? levelInfo->levelReward : 0;
+  if (progress::Data_Container* wallet = progress::Data_Container::Instance())
+    wallet->AddCoins(reward);
+  CalculateGameTime();
+  PlayClip(&SoundManager::levelCompleteClip);
+  if (timerCoroutine.running()) StopCoroutine(timerCoroutine);
+  const int mode = PlayerPrefsHandler::CurrentMode();
+  if (progress::DatabaseManager* database = progress::DatabaseManager::instance.get()) {
+    int unlocked = database->GetModeLevelsUnlocked(mode);
+    const int after =
+        MissionRules::ProgressAfterCompletion(unlocked, PlayerPrefsHandler::CurrentLevel());
+    if (after != unlocked) database->SetModeLevelsUnlocked(mode, after);
+    unlocked = after;
+    if (unlocked == 14)
+      SetFlagUnlessClaimed(6);
+    else if (unlocked == 4)
+      SetFlagUnlessClaimed(4);
+  }
+  if (rccCamera) rccCamera->Disable();
+  if (slowMoCamera) slowMoCamera->SetEnabled(true);
+  SetActive(confettiObj, true);
+  StartCoroutine(CompletionScreen());
+  SendGameAnalyticsEvent(AnalyticsComplete);
+}
+
+engine::Routine GameManager::CompletionScreen() {
+  co_await StaticObjects::waitOneSecond;
+  SetActive(gameplayPanel, false);
+  co_await StaticObjects::waitOneSecond;
+  if (parkingFillBar) parkingFillBar->gameObject().SetActive(false);
+  co_await StaticObjects::waitOneSecond;
+  co_await StaticObjects::waitOneSecond;
+  SetActive(missionCompletePanel, true);
+  SetActive(vehicleObj, false);
+  levelReward = levelInfo ? levelInfo->levelReward : 0;
+  PlayClip(&SoundManager::coinsCounting);
+  co_await CountUp(levelCompleteRewardText, levelReward);
+  SetText(levelCompleteRewardText, std::to_string(levelReward));
+  if (SoundManager* sounds = SoundManager::instance.get()) sounds->StopOneShotClip();
+  const int balance = Coins();
+  PlayClip(&SoundManager::coinsCounting);
+  co_await CountUp(coinsTextGameComplete, balance);
+  SetText(coinsTextGameComplete, std::to_string(balance));
+  AddEarnings();
+  endScreenDone_ = true;
+}
+
+engine::Routine GameManager::CountUp(engine::Ref<ui::Text> label, int value) {
+  const MissionRules::CountUp plan = MissionRules::CountUpFor(value);
+  int shown = 0;
+  for (int i = 0; i < plan.steps; ++i) {
+    shown += plan.step;
+    SetText(label, std::to_string(shown));
+    co_await StaticObjects::wait_02Seconds;
+  }
+}
+
+void GameManager::RecordCause(MissionCause cause) {
+  cause_ = cause;
+  outcomeSeconds_ = Time::time() - missionStartClock_;
+}
+
+void GameManager::CalculateGameTime() {
+  if (!playTime_.started()) return;
+  const int added = playTime_.TakeUncounted(ClockSeconds());
+  const int total = PlayerPrefs::GetInt("GameTime", 0) + added;
+  PlayerPrefs::SetInt("GameTime", total);
+  if (total >= 600) SetFlagUnlessClaimed(1);
+  if (total >= 1200) SetFlagUnlessClaimed(3);
+}
+
+void GameManager::AddEarnings() {
+  if (PlayerPrefs::GetInt("Achievement5Claimed", 0) != 0) return;
+  const long long sum =
+      static_cast<long long>(PlayerPrefs::GetInt("GameEarnings", 0)) + (Coins() - startCoins);
+  const int earnings = static_cast<int>(std::clamp<long long>(sum, INT32_MIN, INT32_MAX));
+  PlayerPrefs::SetInt("GameEarnings", earnings);
+  if (earnings >= 50000) PlayerPrefs::SetInt("Achievement5Available", 1);
+}
+
+// --- Rewarded extras ---
+
+void GameManager::WatchVideoFor3xCoins() {
+  progress::Data_Container::currentRewardedAdId = progress::Data_Container::TripleRewardPurpose;
+  engine::Log::Warning("No rewarded video can be shown yet; the triple reward is not offered");
+}
+
+void GameManager::WatchVideoForSkipLevel() {
+  progress::Data_Container::currentRewardedAdId = progress::Data_Container::SkipLevelPurpose;
+  engine::Log::Warning("No rewarded video can be shown yet; the level skip is not offered");
+}
+
+void GameManager::RewardUser() {
+  const int purpose = progress::Data_Container::currentRewardedAdId;
+  if (purpose == progress::Data_Container::TripleRewardPurpose) {
+    const int reward = levelInfo ? levelInfo->levelReward : 0;
+    progress::Data_Container* wallet = progress::Data_Container::Instance();
+    if (wallet != nullptr)
+      wallet->AddCoins(progress::Data_Container::SaturatingAdd(reward, reward));
+    SetText(levelCompleteRewardText, std::to_string(static_cast<long long>(reward) * 3));
+    SetText(coinsTextGameComplete, std::to_string(Coins()));
+    if (tripleRewardButton) tripleRewardButton->interactable = false;
+  } else if (purpose == progress::Data_Container::SkipLevelPurpose) {
+    SkipLevel();
+  }
+}
+
+void GameManager::SkipLevel() {
+  const int mode = PlayerPrefsHandler::CurrentMode();
+  const int level = PlayerPrefsHandler::CurrentLevel();
+  const std::vector<std::string>* levels = LevelsOfMode(mode);
+  // Past the mode's last level there is nothing to skip to.
+  if (levels == nullptr || !MissionRules::CanSkipLevel(level, static_cast<int>(levels->size()))) {
+    engine::Log::Warning("The last level of a mode cannot be skipped; back to the menu");
+    GoToScene("MainMenu");
+    return;
+  }
+  if (progress::DatabaseManager* database = progress::DatabaseManager::instance.get()) {
+    const int unlocked = database->GetModeLevelsUnlocked(mode);
+    const int after = MissionRules::ProgressAfterSkip(unlocked, level);
+    if (after != unlocked) database->SetModeLevelsUnlocked(mode, after);
+  }
+  PlayerPrefsHandler::CurrentLevel(level + 1);
+  GoToScene("GamePlay");
+}
+
+void GameManager::SendGameAnalyticsEvent(int status) {
+  // The analytics wrapper is not part of the game yet; with no wrapper nothing is sent.
+  static_cast<void>(status);
+}
+
+}  // namespace trailhead::mission
