@@ -1,5 +1,10 @@
 #include "content/development_menu_scene.h"
 
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "content/level_definition.h"
 #include "mission/sound_manager.h"
 #include "platform/engine/application.h"
 #include "platform/engine/engine.h"
@@ -11,6 +16,8 @@
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/text.h"
 #include "platform/ui/ui_factory.h"
+#include "progress/database_manager.h"
+#include "progress/player_prefs_handler.h"
 
 namespace trailhead::content {
 namespace {
@@ -36,9 +43,28 @@ void AddSceneButton(engine::GameObject& parent, const char* name, const char* la
   });
 }
 
+// Plays the furthest unlocked level of a mode with the first jeep, until the real menus exist.
+void AddMissionButton(engine::GameObject& parent, int mode, const char* label, int levelCount,
+                      glm::vec2 position) {
+  const std::string name = std::string("Play") + label;
+  ui::Button& button = ui::UiFactory::CreateButton(name, parent, label, ui::ButtonStyle::Primary,
+                                                   glm::vec2(250.0f, 130.0f));
+  Place(button.gameObject(), position);
+  button.interactable = levelCount > 0;
+  button.onClick.AddListener([mode, levelCount] {
+    Click();
+    const progress::DatabaseManager* database = progress::DatabaseManager::instance.get();
+    const int unlocked = database != nullptr ? database->GetModeLevelsUnlocked(mode) : 0;
+    progress::PlayerPrefsHandler::CurrentMode(mode);
+    progress::PlayerPrefsHandler::CurrentLevel(std::clamp(unlocked, 0, levelCount - 1));
+    progress::PlayerPrefsHandler::CurrentVehicle(0);
+    engine::Engine::Current()->LoadScene("GamePlay");
+  });
+}
+
 }  // namespace
 
-void BuildDevelopmentMenuScene(engine::Scene& /*scene*/) {
+void BuildDevelopmentMenuScene(engine::Scene& /*scene*/, const std::filesystem::path& contentDir) {
   engine::GameObject& atmosphere = engine::GameObject::Create("Atmosphere");
   atmosphere.AddComponent<render::RenderSettings>(
       render::Atmosphere::ForEnvironment(render::Environment::Jungle));
@@ -47,24 +73,32 @@ void BuildDevelopmentMenuScene(engine::Scene& /*scene*/) {
   view.AddComponent<render::Camera>();
 
   ui::Canvas& canvas = ui::UiFactory::CreateCanvas("MainMenu");
-  ui::Image& panel = ui::UiFactory::CreateImage("Panel", canvas.gameObject(), {900.0f, 820.0f},
+  ui::Image& panel = ui::UiFactory::CreateImage("Panel", canvas.gameObject(), {900.0f, 1000.0f},
                                                 {0.063f, 0.094f, 0.125f, 0.85f});
   engine::GameObject& root = panel.gameObject();
   ui::Text& title =
       ui::UiFactory::CreateText("Title", root, "<color=#F29E1F>TRAIL</color>HEAD", 110.0f);
-  Place(title.gameObject(), {0.0f, 300.0f});
+  Place(title.gameObject(), {0.0f, 380.0f});
   title.gameObject().GetComponent<ui::RectTransform>()->sizeDelta = {820.0f, 140.0f};
   ui::Text& subtitle = ui::UiFactory::CreateText("Subtitle", root, "Off-road missions", 44.0f);
-  Place(subtitle.gameObject(), {0.0f, 200.0f});
+  Place(subtitle.gameObject(), {0.0f, 280.0f});
   subtitle.gameObject().GetComponent<ui::RectTransform>()->sizeDelta = {820.0f, 60.0f};
 
-  AddSceneButton(root, "Proving", "Proving Ground", "Proving", ui::ButtonStyle::Primary,
-                 {0.0f, 50.0f});
+  std::string error;
+  const std::optional<LevelLists> lists = LoadLevelLists(contentDir, &error);
+  const char* modes[] = {"Jungle", "Desert", "Snow"};
+  for (int mode = 0; mode < 3; ++mode) {
+    const int count =
+        lists ? static_cast<int>(lists->modes[static_cast<std::size_t>(mode)].size()) : 0;
+    AddMissionButton(root, mode, modes[mode], count, {-280.0f + 280.0f * mode, 60.0f});
+  }
+  AddSceneButton(root, "Proving", "Proving Ground", "Proving", ui::ButtonStyle::Secondary,
+                 {0.0f, -100.0f});
   AddSceneButton(root, "Showcase", "Showcase", "Showcase", ui::ButtonStyle::Secondary,
-                 {0.0f, -120.0f});
+                 {0.0f, -250.0f});
   ui::Button& quit = ui::UiFactory::CreateButton("Quit", root, "Quit", ui::ButtonStyle::Danger,
                                                  glm::vec2(560.0f, 140.0f));
-  Place(quit.gameObject(), {0.0f, -290.0f});
+  Place(quit.gameObject(), {0.0f, -400.0f});
   quit.onClick.AddListener([] {
     Click();
     engine::Application::Quit();

@@ -308,6 +308,8 @@ vehicle::CarController& AddJeep(const physics::TerrainData& terrain,
     engine::GameObject& jeep = file->Build();
     jeep.name = "Jeep";
     jeep.transform.SetPosition({ProvingLayout::StartX, ground + 0.9f, ProvingLayout::StartZ});
+    // Vehicle files arrive held for an intro carrier; here the jeep drives from the start.
+    jeep.GetComponent<physics::Rigidbody>()->SetKinematic(false);
     return *jeep.GetComponent<vehicle::CarController>();
   }
   engine::Log::Warning("Proving: no vehicle file to drive (" + error +

@@ -2,6 +2,8 @@
 
 #include "content/boot_scene.h"
 #include "content/development_menu_scene.h"
+#include "content/gameplay_scene.h"
+#include "content/level_template.h"
 #include "content/proving_scene.h"
 #include "content/showcase_scene.h"
 #include "content/vehicle_template.h"
@@ -10,14 +12,18 @@ namespace trailhead::content {
 
 void RegisterScenes(engine::Engine& engine, const BootChoices& choices) {
   RegisterVehicleTemplates(engine, choices.contentDir);
+  RegisterLevelTemplates(engine, choices.contentDir);
   engine.RegisterScene(FirstScene,
                        {[choices](engine::Scene& scene) { BuildBootScene(scene, choices); }, {}});
-  // Until the front end and the mission arrive, the menu leads to the development scenes and
-  // the gameplay scene is a named, empty scene, so that the hand-over and --start-scene work.
-  engine.RegisterScene("MainMenu",
-                       {[](engine::Scene& scene) { BuildDevelopmentMenuScene(scene); }, {}});
-  engine.RegisterScene("GamePlay",
-                       {[](engine::Scene&) { engine::GameObject::Create("GamePlay"); }, {}});
+  // Until the front end arrives, the menu is a development menu that leads to the missions and
+  // the development scenes.
+  engine.RegisterScene("MainMenu", {[dir = choices.contentDir](engine::Scene& scene) {
+                                      BuildDevelopmentMenuScene(scene, dir);
+                                    },
+                                    {}});
+  engine.RegisterScene(
+      "GamePlay",
+      {[dir = choices.contentDir](engine::Scene& scene) { BuildGameplayScene(scene, dir); }, {}});
   engine.RegisterScene("Showcase", {[](engine::Scene& scene) { BuildShowcaseScene(scene); }, {}});
   engine.RegisterScene(
       "Proving",

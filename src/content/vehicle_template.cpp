@@ -2,6 +2,7 @@
 
 #include <fstream>
 
+#include "mission/m_car_controller.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/log.h"
 #include "platform/physics/box_collider.h"
@@ -170,7 +171,10 @@ engine::GameObject& BuildVehicle(const VehicleDefinition& definition) {
   hull.transform.SetLocalPosition(chassis.positionM);
   hull.AddComponent<physics::BoxCollider>().SetSize(chassis.sizeM);
 
-  jeep.AddComponent<physics::Rigidbody>().SetMass(definition.tuning.massKg);
+  auto& chassisBody = jeep.AddComponent<physics::Rigidbody>();
+  chassisBody.SetMass(definition.tuning.massKg);
+  // The jeep arrives riding its intro carrier; the carrier releases the body at the start.
+  chassisBody.SetKinematic(true);
   auto& car = jeep.AddComponent<vehicle::CarController>();
   car.SetTuning(definition.tuning);
   const vehicle::VehicleTuning& t = definition.tuning;
@@ -202,6 +206,7 @@ engine::GameObject& BuildVehicle(const VehicleDefinition& definition) {
     car.SetWheel(wheel.position, &object);
   }
   jeep.AddComponent<vehicle::DrivingInput>();
+  jeep.AddComponent<mission::M_CarController>();
   return jeep;
 }
 

@@ -51,7 +51,8 @@ std::vector<std::string> LoadVehicleList(const std::filesystem::path& contentDir
                                          std::string* error);
 
 /// Builds a jeep from its definition, at the origin: model, collider, body, car controller
-/// with its four wheels, and driving input. The root is tagged "Player".
+/// with its four wheels, driving input and the mission's trigger handler. The root is tagged
+/// "Player". Its body starts kinematic: whoever places the jeep releases it.
 engine::GameObject& BuildVehicle(const VehicleDefinition& definition);
 
 /// Makes "JeepsPlayers/<name>" loadable through the engine's resources.

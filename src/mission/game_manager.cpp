@@ -170,6 +170,8 @@ bool GameManager::AbandonStart(const std::string& why) {
   engine::Log::Error("The mission cannot start: " + why + "; back to the menu");
   startFailed_ = true;
   isGameOver = true;
+  if (instance.get() == this) instance = nullptr;
+  progress::Data_Container::UnregisterMissionRewardReceiver(this);
   GoToScene("MainMenu");
   return false;
 }

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "content/vehicle_template.h"
+#include "mission/m_car_controller.h"
 #include "platform/engine/resources.h"
 #include "platform/physics/rigidbody.h"
 #include "platform/vehicle/car_controller.h"
@@ -78,7 +79,10 @@ TEST(Vehicles, TemplatesBuildAWholeJeepAndRefuseStrayPaths) {
   ASSERT_NE(car, nullptr);
   EXPECT_NE(car->frontLeftWheel(), nullptr);
   EXPECT_NE(car->rearRightWheel(), nullptr);
-  EXPECT_NE(made.GetComponent<physics::Rigidbody>(), nullptr);
+  ASSERT_NE(made.GetComponent<physics::Rigidbody>(), nullptr);
+  EXPECT_TRUE(made.GetComponent<physics::Rigidbody>()->isKinematic())
+      << "held until its intro carrier sets it down";
+  EXPECT_NE(made.GetComponent<mission::M_CarController>(), nullptr);
 }
 
 }  // namespace

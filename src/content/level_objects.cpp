@@ -1,0 +1,301 @@
+#include "content/level_objects.h"
+
+#include "content/intro_carriers.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include <glm/gtc/matrix_transform.hpp>
+
+#include "content/level_terrain.h"
+#include "mission/door_anim.h"
+#include "platform/physics/box_collider.h"
+#include "platform/physics/physics_world.h"
+#include "platform/physics/rigidbody.h"
+#include "platform/physics/terrain.h"
+#include "platform/render/mesh_builder.h"
+#include "platform/render/mesh_renderer.h"
+#include "platform/render/palette.h"
+
+namespace trailhead::content {
+namespace {
+
+using render::MeshBuilder;
+using render::Palette;
+using render::Rgb;
+
+// Where a reset sets the jeep down: clear of the ground, so that it drops onto its wheels.
+constexpr float RespawnLiftM = 0.6f;
+constexpr std::uint32_t Post = Palette::PrimaryButton;
+constexpr std::uint32_t Beam = Palette::SecondaryButton;
+constexpr std::uint32_t Marking = 0xF2F2F2;
+
+glm::mat4 At(const glm::vec3& position, const glm::vec3& eulerDeg = glm::vec3(0.0f)) {
+  return glm::translate(glm::mat4(1.0f), position) * glm::mat4_cast(engine::EulerToQuat(eulerDeg));
+}
+
+void AddMesh(engine::GameObject& object, render::Mesh mesh,
+             std::shared_ptr<render::Material> material = nullptr) {
+  mesh.MarkChanged();
+  object.AddComponent<render::MeshRenderer>(std::make_shared<const render::Mesh>(std::move(mesh)),
+                                            std::move(material));
+}
+
+std::shared_ptr<render::Material> Translucent(float alpha) {
+  auto material = std::make_shared<render::Material>(glm::vec4(1.0f, 1.0f, 1.0f, alpha));
+  material->transparent = true;
+  material->lit = false;
+  return material;
+}
+
+// A trigger box whose bottom lies half a metre under the ground and whose top is `size.y`
+// above it, on an object standing `lift` metres above the ground.
+physics::BoxCollider& GroundTrigger(engine::GameObject& object, const glm::vec3& size, float lift) {
+  auto& box = object.AddComponent<physics::BoxCollider>();
+  box.SetTrigger(true);
+  box.SetSize({size.x, size.y + 0.5f, size.z});
+  box.SetCenter({0.0f, -lift + 0.5f * (size.y - 0.5f), 0.0f});
+  return box;
+}
+
+// A rectangle outline painted on the ground, `y` above the object's origin.
+render::Mesh Outline(float width, float depth, float y, float line, const glm::vec4& color) {
+  render::Mesh mesh;
+  for (const float side : {-1.0f, 1.0f}) {
+    MeshBuilder::Append(mesh, MeshBuilder::Box({line, 0.06f, depth}, color),
+                        At({side * (width - line) * 0.5f, y, 0.0f}));
+    MeshBuilder::Append(mesh, MeshBuilder::Box({width, 0.06f, line}, color),
+                        At({0.0f, y, side * (depth - line) * 0.5f}));
+  }
+  return mesh;
+}
+
+render::Mesh ArrowMesh() {
+  render::Mesh mesh = MeshBuilder::Box({0.6f, 0.35f, 2.2f}, Rgb(Palette::CoinGold));
+  MeshBuilder::Append(mesh, MeshBuilder::Cone(0.9f, 1.4f, 4, Rgb(Palette::PrimaryButton)),
+                      At({0.0f, 0.0f, 1.75f}, {90.0f, 0.0f, 0.0f}));
+  return mesh;
+}
+
+render::Mesh SignMesh() {
+  render::Mesh mesh = MeshBuilder::Box({3.4f, 1.7f, 0.16f}, Rgb(Beam));
+  MeshBuilder::Append(mesh, MeshBuilder::Box({3.0f, 1.3f, 0.2f}, Rgb(Palette::PrimaryButton)),
+                      glm::mat4(1.0f));
+  // A white chevron pointing the way along the sign's right.
+  MeshBuilder::Append(mesh, MeshBuilder::Box({1.2f, 0.26f, 0.24f}, Rgb(Marking)),
+                      At({0.2f, 0.25f, 0.0f}, {0.0f, 0.0f, -30.0f}));
+  MeshBuilder::Append(mesh, MeshBuilder::Box({1.2f, 0.26f, 0.24f}, Rgb(Marking)),
+                      At({0.2f, -0.25f, 0.0f}, {0.0f, 0.0f, 30.0f}));
+  for (const float side : {-1.3f, 1.3f})
+    MeshBuilder::Append(mesh, MeshBuilder::Box({0.16f, 2.2f, 0.16f}, Rgb(Beam)),
+                        At({side, -1.9f, 0.05f}));
+  return mesh;
+}
+
+render::Mesh ArchMesh(const glm::vec3& size, float lift) {
+  const float half = size.x * 0.5f + 0.5f;
+  const float height = std::max(size.y, 3.5f) + 1.0f;
+  render::Mesh mesh;
+  for (const float side : {-half, half})
+    MeshBuilder::Append(mesh, MeshBuilder::Box({0.4f, height, 0.4f}, Rgb(Post)),
+                        At({side, -lift + height * 0.5f, 0.0f}));
+  MeshBuilder::Append(mesh, MeshBuilder::Box({half * 2.0f + 0.6f, 0.5f, 0.5f}, Rgb(Beam)),
+                      At({0.0f, -lift + height, 0.0f}));
+  MeshBuilder::Append(mesh, MeshBuilder::Box({half * 1.2f, 0.7f, 0.12f}, Rgb(Palette::Success)),
+                      At({0.0f, -lift + height - 0.7f, 0.0f}));
+  return mesh;
+}
+
+}  // namespace
+
+engine::AnimatorController SlidingDoorController(float travelM, float seconds) {
+  engine::AnimatorController controller;
+  controller.AddParameter("open", engine::AnimatorParameterType::Bool);
+  controller.AddState("Closed", engine::ProceduralClips::Still());
+  // Sideways and a little back, so that the open leaf stands clear behind its fence.
+  const engine::ProceduralClip slide{
+      seconds, false, [travelM, seconds](float time, engine::Pose& pose) {
+        const float t = std::clamp(time / seconds, 0.0f, 1.0f);
+        const float eased = t * t * (3.0f - 2.0f * t);
+        pose.Translate("Door", glm::vec3(travelM, 0.0f, 0.6f) * eased);
+      }};
+  controller.AddState("Open", slide);
+  controller.AddTransition({"Closed", "Open", {engine::AnimatorCondition::IfTrue("open")}, 0.0f});
+  controller.AddTransition(
+      {"Open", "Closed", {engine::AnimatorCondition::IfFalse("open")}, seconds});
+  return controller;
+}
+
+engine::GameObject& LevelObjects::Place(const std::string& name, const LevelPose& pose,
+                                        float lift) {
+  engine::GameObject& object = engine::GameObject::Create(name, &parent_);
+  const float ground = StandingHeight(terrain_, pose.xzM);
+  object.transform.SetPositionAndRotation({pose.xzM.x, ground + lift, pose.xzM.y},
+                                          engine::EulerToQuat({pose.pitchDeg, pose.yawDeg, 0.0f}));
+  return object;
+}
+
+engine::GameObject& LevelObjects::Pose(const std::string& name, const LevelPose& pose) {
+  return Place(name, pose, pose.heightM);
+}
+
+engine::GameObject& LevelObjects::IntroPath(const std::vector<glm::vec2>& points) {
+  std::vector<glm::vec3> at;
+  for (const glm::vec2& p : points) at.push_back({p.x, StandingHeight(terrain_, p), p.y});
+  // The carrier eases toward each waypoint by a fraction of the distance per frame, so a
+  // sparse path would make it shoot along; the shared path builder resamples it densely.
+  return BuildWaypointPath("IntroPath", &parent_, at);
+}
+
+engine::GameObject& LevelObjects::Water(const LevelWater& water, float surfaceM, int index,
+                                        std::shared_ptr<render::Material> material) {
+  const glm::vec2 size = water.maxXZM - water.minXZM;
+  const glm::vec2 centre = 0.5f * (water.minXZM + water.maxXZM);
+  engine::GameObject& plane =
+      engine::GameObject::Create("Water " + std::to_string(index), &parent_);
+  plane.layer = physics::Layers::Water;
+  plane.transform.SetPosition({centre.x, surfaceM, centre.y});
+  const int divisionsX = std::clamp(static_cast<int>(size.x / 16.0f), 1, 16);
+  const int divisionsZ = std::clamp(static_cast<int>(size.y / 16.0f), 1, 16);
+  AddMesh(plane, MeshBuilder::Plane(size, divisionsX, divisionsZ, glm::vec4(1.0f), size / 12.0f),
+          std::move(material));
+  // The run ends once the jeep is in the water, not while its wheels wade at the edge.
+  engine::GameObject& fail = engine::GameObject::Create("Fail", &plane);
+  fail.tag = "Fail";
+  fail.layer = physics::Layers::Water;
+  auto& trigger = fail.AddComponent<physics::BoxCollider>();
+  trigger.SetTrigger(true);
+  trigger.SetSize({size.x, 3.0f, size.y});
+  trigger.SetCenter({0.0f, -0.3f - 1.5f, 0.0f});
+  return plane;
+}
+
+engine::GameObject& LevelObjects::Checkpoint(const LevelBox& box, int index) {
+  engine::GameObject& checkpoint =
+      Place("CheckPoint " + std::to_string(index), box.pose, RespawnLiftM);
+  // The respawn faces along the heading only: a tilted one would set the jeep down askew.
+  checkpoint.transform.SetRotation(engine::EulerToQuat({0.0f, box.pose.yawDeg, 0.0f}));
+  checkpoint.tag = "CheckPoint";
+  GroundTrigger(checkpoint, box.sizeM, RespawnLiftM);
+  engine::GameObject& arch = engine::GameObject::Create("Arch", &checkpoint);
+  AddMesh(arch, ArchMesh(box.sizeM, RespawnLiftM));
+  return checkpoint;
+}
+
+engine::GameObject& LevelObjects::AreaTrigger(const LevelAreaTrigger& area, int index) {
+  engine::GameObject& trigger = Place("AreaTrigger " + std::to_string(index), area.box.pose, 0.0f);
+  trigger.tag = "AreaTrigger";
+  GroundTrigger(trigger, area.box.sizeM, 0.0f);
+  engine::GameObject& content = engine::GameObject::Create("Content", &trigger);
+  content.transform.SetLocalPosition(area.contentOffsetM);
+  content.transform.SetLocalRotation(engine::EulerToQuat({0.0f, area.contentYawDeg, 0.0f}));
+  AddMesh(content, area.content == AreaContent::Arrow ? ArrowMesh() : SignMesh());
+  content.SetActive(false);
+  return trigger;
+}
+
+engine::GameObject& LevelObjects::PickUpZone(const LevelBox& box, int index) {
+  engine::GameObject& zone = Place("PickPoint " + std::to_string(index), box.pose, 0.0f);
+  zone.tag = "PickPoint";
+  GroundTrigger(zone, box.sizeM, 0.0f);
+  engine::GameObject& marker = engine::GameObject::Create("Marker", &zone);
+  render::Mesh posts;
+  for (const float sx : {-0.5f, 0.5f}) {
+    for (const float sz : {-0.5f, 0.5f})
+      MeshBuilder::Append(posts, MeshBuilder::Cone(0.3f, 0.9f, 6, Rgb(Post)),
+                          At({sx * box.sizeM.x, 0.45f, sz * box.sizeM.z}));
+  }
+  MeshBuilder::Append(posts, Outline(box.sizeM.x, box.sizeM.z, 0.08f, 0.3f, Rgb(Palette::CoinGold)),
+                      glm::mat4(1.0f));
+  AddMesh(marker, std::move(posts));
+  engine::GameObject& glow = engine::GameObject::Create("Glow", &zone);
+  AddMesh(glow, MeshBuilder::Box({box.sizeM.x, 0.04f, box.sizeM.z}, Rgb(Palette::CoinGold, 0.35f)),
+          Translucent(1.0f));
+  glow.transform.SetLocalPosition({0.0f, 0.1f, 0.0f});
+  return zone;
+}
+
+void LevelObjects::Fence(engine::GameObject& gate, float side, float fromM, float lengthM) {
+  // Short panels, each set on the ground under it, so that the fence follows the slope; each
+  // reaches half a metre into the ground to hide the steps between them.
+  constexpr float PanelM = 4.0f;
+  constexpr float HeightM = 1.2f;
+  constexpr float BuriedM = 0.5f;
+  const int panels = static_cast<int>(std::ceil(lengthM / PanelM));
+  for (int i = 0; i < panels; ++i) {
+    const float length = std::min(PanelM, lengthM - static_cast<float>(i) * PanelM);
+    const float along = fromM + static_cast<float>(i) * PanelM + length * 0.5f;
+    const glm::vec3 at = gate.transform.TransformPoint({side * along, 0.0f, 0.0f});
+    const float ground = terrain_.SurfaceHeightAt(at.x, at.z);
+    engine::GameObject& panel = engine::GameObject::Create("Fence", &gate);
+    panel.transform.SetPosition({at.x, ground + 0.5f * (HeightM - BuriedM), at.z});
+    const glm::vec3 size{length, HeightM + BuriedM, 0.3f};
+    render::Mesh mesh = MeshBuilder::Box(size, Rgb(Palette::DesertRock));
+    MeshBuilder::Append(mesh, MeshBuilder::Box({length, 0.18f, 0.36f}, Rgb(Post)),
+                        At({0.0f, 0.5f * size.y - 0.3f, 0.0f}));
+    AddMesh(panel, std::move(mesh));
+    panel.AddComponent<physics::BoxCollider>().SetSize(size);
+  }
+}
+
+engine::GameObject& LevelObjects::Door(const LevelDoor& door, int index) {
+  engine::GameObject& gate = Place("Door " + std::to_string(index), door.pose, 0.0f);
+  gate.transform.SetRotation(engine::EulerToQuat({0.0f, door.pose.yawDeg, 0.0f}));
+  const float height = 2.6f;
+  const float half = door.widthM * 0.5f;
+  // The leaf: a kinematic body, so that the route planner (which sees static colliders only)
+  // plans through the closed gate, and so that it shoves the jeep instead of passing through.
+  engine::GameObject& leaf = engine::GameObject::Create("Door", &gate);
+  render::Mesh panel = MeshBuilder::Box({door.widthM, height, 0.3f}, Rgb(Palette::DesertRock));
+  for (const float y : {0.5f, 1.6f})
+    MeshBuilder::Append(panel, MeshBuilder::Box({door.widthM, 0.22f, 0.36f}, Rgb(Post)),
+                        At({0.0f, y - height * 0.5f, 0.0f}));
+  leaf.transform.SetLocalPosition({0.0f, height * 0.5f + 0.05f, 0.0f});
+  AddMesh(leaf, std::move(panel));
+  leaf.AddComponent<physics::BoxCollider>().SetSize({door.widthM, height, 0.3f});
+  leaf.AddComponent<physics::Rigidbody>().SetKinematic(true);
+
+  // Posts and fences are static: the planner routes through the gap between them.
+  for (const float side : {-1.0f, 1.0f}) {
+    engine::GameObject& post = engine::GameObject::Create(side < 0.0f ? "Post L" : "Post R", &gate);
+    post.transform.SetLocalPosition({side * (half + 0.35f), 1.6f, 0.0f});
+    AddMesh(post, MeshBuilder::Box({0.5f, 3.2f, 0.5f}, Rgb(Beam)));
+    post.AddComponent<physics::BoxCollider>().SetSize({0.5f, 3.2f, 0.5f});
+    Fence(gate, side, half + 0.6f, door.fenceM);
+  }
+  auto& volume = gate.AddComponent<physics::BoxCollider>();
+  volume.SetTrigger(true);
+  volume.SetSize(door.triggerSizeM);
+  volume.SetCenter({0.0f, door.triggerSizeM.y * 0.5f, 0.0f});
+  auto& animator =
+      gate.AddComponent<engine::Animator>(SlidingDoorController(door.widthM + 0.4f, 0.8f));
+  gate.AddComponent<mission::DoorAnim>().animator = &animator;
+  return gate;
+}
+
+engine::GameObject& LevelObjects::Parking(const LevelBox& box) {
+  engine::GameObject& parking = Place("ParkingPoint", box.pose, 0.0f);
+  parking.transform.SetRotation(engine::EulerToQuat({0.0f, box.pose.yawDeg, 0.0f}));
+  parking.tag = "ParkingPoint";
+  GroundTrigger(parking, box.sizeM, 0.0f);
+  engine::GameObject& lines = engine::GameObject::Create("Lines", &parking);
+  render::Mesh marks = Outline(box.sizeM.x, box.sizeM.z, 0.06f, 0.25f, Rgb(Marking));
+  // A "P" board at the far end, so that the spot reads from a distance.
+  MeshBuilder::Append(marks, MeshBuilder::Box({0.15f, 3.0f, 0.15f}, Rgb(Beam)),
+                      At({0.0f, 1.5f, box.sizeM.z * 0.5f + 0.6f}));
+  MeshBuilder::Append(marks, MeshBuilder::Box({1.4f, 1.4f, 0.12f}, Rgb(Palette::SecondaryButton)),
+                      At({0.0f, 3.3f, box.sizeM.z * 0.5f + 0.6f}));
+  MeshBuilder::Append(marks, MeshBuilder::Box({0.22f, 1.0f, 0.16f}, Rgb(Marking)),
+                      At({-0.25f, 3.3f, box.sizeM.z * 0.5f + 0.52f}));
+  MeshBuilder::Append(marks, MeshBuilder::Box({0.55f, 0.45f, 0.16f}, Rgb(Marking)),
+                      At({0.05f, 3.55f, box.sizeM.z * 0.5f + 0.52f}));
+  AddMesh(lines, std::move(marks));
+  engine::GameObject& fill = engine::GameObject::Create("Fill", &parking);
+  fill.transform.SetLocalPosition({0.0f, 0.05f, 0.0f});
+  AddMesh(fill, MeshBuilder::Box({box.sizeM.x, 0.04f, box.sizeM.z}, Rgb(Palette::Success, 0.35f)),
+          Translucent(1.0f));
+  parking.SetActive(false);
+  return parking;
+}
+
+}  // namespace trailhead::content

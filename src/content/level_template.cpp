@@ -1,0 +1,224 @@
+#include "content/level_template.h"
+
+#include <cmath>
+#include <deque>
+#include <mutex>
+#include <numbers>
+#include <system_error>
+#include <utility>
+
+#include "content/level_cargo.h"
+#include "content/level_objects.h"
+#include "content/level_terrain.h"
+#include "mission/level_info.h"
+#include "platform/engine/engine.h"
+#include "platform/engine/log.h"
+#include "platform/physics/physics_world.h"
+#include "platform/physics/terrain.h"
+#include "platform/physics/terrain_collider.h"
+#include "platform/render/mesh_renderer.h"
+#include "platform/render/palette.h"
+#include "platform/sdk/route_planner.h"
+
+namespace trailhead::content {
+namespace {
+
+using render::Palette;
+using render::Rgb;
+
+constexpr int RippleSize = 64;
+constexpr std::size_t CacheCapacity = 4;
+
+std::shared_ptr<const render::Texture> RippleTexture() {
+  auto texture = std::make_shared<render::Texture>();
+  render::Image& image = texture->image;
+  image.width = RippleSize;
+  image.height = RippleSize;
+  image.rgba.resize(static_cast<std::size_t>(RippleSize * RippleSize * 4));
+  const glm::vec3 deep(Rgb(Palette::Water));
+  const glm::vec3 crest(Rgb(Palette::WaterRipple));
+  constexpr float TwoPi = 2.0f * std::numbers::pi_v<float>;
+  for (int y = 0; y < RippleSize; ++y) {
+    for (int x = 0; x < RippleSize; ++x) {
+      // Whole numbers of waves across the tile, so that it repeats without a seam.
+      const float u = static_cast<float>(x) / RippleSize;
+      const float v = static_cast<float>(y) / RippleSize;
+      const float wave = std::sin(TwoPi * (2.0f * u + 0.35f * std::sin(TwoPi * v))) +
+                         std::sin(TwoPi * (3.0f * v + 0.25f * std::sin(TwoPi * 2.0f * u)));
+      const float t = glm::smoothstep(0.9f, 1.8f, wave);
+      const glm::vec3 color = glm::mix(deep, crest, t);
+      const std::size_t i = static_cast<std::size_t>((y * RippleSize + x) * 4);
+      for (int c = 0; c < 3; ++c)
+        image.rgba[i + static_cast<std::size_t>(c)] =
+            static_cast<std::uint8_t>(std::lround(color[c] * 255.0f));
+      image.rgba[i + 3] = 255;
+    }
+  }
+  return texture;
+}
+
+// Prepared levels by file; a later preparation of an unchanged file returns the same copy.
+class PreparedCache {
+ public:
+  std::shared_ptr<const PreparedLevel> Find(const std::filesystem::path& file,
+                                            std::filesystem::file_time_type stamp) {
+    const std::lock_guard lock(mutex_);
+    for (const Entry& entry : entries_) {
+      if (entry.file == file && entry.stamp == stamp) return entry.level;
+    }
+    return nullptr;
+  }
+  void Store(const std::filesystem::path& file, std::filesystem::file_time_type stamp,
+             std::shared_ptr<const PreparedLevel> level) {
+    const std::lock_guard lock(mutex_);
+    std::erase_if(entries_, [&](const Entry& entry) { return entry.file == file; });
+    entries_.push_back({file, stamp, std::move(level)});
+    while (entries_.size() > CacheCapacity) entries_.pop_front();
+  }
+
+ private:
+  struct Entry {
+    std::filesystem::path file;
+    std::filesystem::file_time_type stamp;
+    std::shared_ptr<const PreparedLevel> level;
+  };
+  std::mutex mutex_;
+  std::deque<Entry> entries_;
+};
+
+// The one cache of the process: preparation runs on the loader's worker, before any object
+// exists to own it, and the same files are shared by every engine.
+PreparedCache& Cache() {
+  static PreparedCache cache;
+  return cache;
+}
+
+bool ValidName(const std::string& name) {
+  return !name.empty() && name.find_first_of("/\\") == std::string::npos && name[0] != '.';
+}
+
+std::shared_ptr<render::Material> SceneWaterMaterial() {
+  if (engine::Engine* engine = engine::Engine::Current()) {
+    if (auto* library = engine->FindObjectOfType<WaterMaterialLibrary>();
+        library != nullptr && !library->materials.empty() && library->materials.front())
+      return library->materials.front();
+  }
+  return MakeWaterMaterial();
+}
+
+void AddGround(engine::GameObject& root, const PreparedLevel& level) {
+  engine::GameObject& ground = engine::GameObject::Create("Terrain", &root);
+  ground.layer = physics::Layers::Terrain;
+  ground.AddComponent<render::MeshRenderer>(level.ground, std::make_shared<render::Material>());
+  ground.AddComponent<physics::TerrainCollider>().SetTerrain(level.terrain);
+  render::Mesh roads = LevelRoadMesh(*level.terrain, level.definition.mode);
+  if (roads.vertices.empty()) return;
+  engine::GameObject& road = engine::GameObject::Create("Roads", &root);
+  road.AddComponent<render::MeshRenderer>(std::make_shared<const render::Mesh>(std::move(roads)),
+                                          std::make_shared<render::Material>());
+}
+
+void AddZones(LevelObjects& objects, const PreparedLevel& level) {
+  const LevelDefinition& d = level.definition;
+  const std::shared_ptr<render::Material> water = SceneWaterMaterial();
+  for (std::size_t i = 0; i < d.failZones.size(); ++i)
+    objects.Water(d.failZones[i], level.waterHeightsM[i], static_cast<int>(i), water);
+  for (std::size_t i = 0; i < d.checkpoints.size(); ++i)
+    objects.Checkpoint(d.checkpoints[i], static_cast<int>(i));
+  for (std::size_t i = 0; i < d.areaTriggers.size(); ++i)
+    objects.AreaTrigger(d.areaTriggers[i], static_cast<int>(i));
+  for (std::size_t i = 0; i < d.pickUpZones.size(); ++i)
+    objects.PickUpZone(d.pickUpZones[i], static_cast<int>(i));
+  for (std::size_t i = 0; i < d.doors.size(); ++i) objects.Door(d.doors[i], static_cast<int>(i));
+}
+
+}  // namespace
+
+std::shared_ptr<render::Material> MakeWaterMaterial() {
+  auto material = std::make_shared<render::Material>(glm::vec4(1.0f, 1.0f, 1.0f, 0.78f));
+  material->transparent = true;
+  material->mainTexture = RippleTexture();
+  return material;
+}
+
+std::shared_ptr<const PreparedLevel> PrepareLevel(const std::filesystem::path& contentDir,
+                                                  const std::string& name, std::string* error) {
+  std::string ignored;
+  std::string& why = error != nullptr ? *error : ignored;
+  const std::filesystem::path file = contentDir / "Levels" / (name + ".json");
+  if (!ValidName(name)) {
+    why = file.string() + ": is not a level name (no folders, no leading dot)";
+    return nullptr;
+  }
+  std::error_code code;
+  const std::filesystem::file_time_type stamp = std::filesystem::last_write_time(file, code);
+  if (code) {
+    why = file.string() + ": cannot be read";
+    return nullptr;
+  }
+  if (auto cached = Cache().Find(file, stamp)) return cached;
+  std::optional<LevelDefinition> definition = LevelDefinition::Load(file, &why);
+  if (!definition) return nullptr;
+  auto level = std::make_shared<PreparedLevel>();
+  level->name = name;
+  level->file = file;
+  level->definition = std::move(*definition);
+  LevelGround ground = GenerateLevelGround(level->definition);
+  level->terrain = std::move(ground.terrain);
+  level->waterHeightsM = std::move(ground.waterHeightsM);
+  level->ground =
+      std::make_shared<const render::Mesh>(LevelGroundMesh(*level->terrain, level->definition));
+  Cache().Store(file, stamp, level);
+  return level;
+}
+
+engine::GameObject& BuildLevel(const PreparedLevel& level) {
+  const LevelDefinition& d = level.definition;
+  engine::GameObject& root = engine::GameObject::Create(level.name);
+  AddGround(root, level);
+  root.AddComponent<sdk::NavSurface>();
+  LevelObjects objects(root, *level.terrain);
+  AddZones(objects, level);
+
+  auto& info = root.AddComponent<mission::LevelInfo>();
+  info.levelTime = d.timeS;
+  info.levelReward = d.rewardCoins;
+  info.objective = d.objective;
+  engine::GameObject& start = objects.Pose("TruckStartPos", d.start);
+  info.truckStartPos = &start;
+  info.truckEndPos = &objects.Pose("TruckFinalPos", d.end);
+  info.camEndPos = &objects.Pose("CamEndPos", d.cameraEnd);
+  info.parkingPoint = &objects.Parking(d.parking);
+  info.introPath = &objects.IntroPath(d.introPathM);
+  if (d.cargo && d.cargo->count > 0) BuildCargo(*d.cargo, root, start, *level.terrain);
+  return root;
+}
+
+void RegisterLevelTemplates(engine::Engine& engine, const std::filesystem::path& contentDir) {
+  engine.resourceLoaders()["Levels/"] =
+      [contentDir](const std::string& name) -> std::shared_ptr<const engine::Template> {
+    std::string error;
+    std::shared_ptr<const PreparedLevel> level = PrepareLevel(contentDir, name, &error);
+    if (level == nullptr) {
+      engine::Log::Error(error);
+      return nullptr;
+    }
+    return std::make_shared<engine::FunctionTemplate>(
+        [level]() -> engine::GameObject& { return BuildLevel(*level); });
+  };
+}
+
+LevelRoute PlanLevelRoute(engine::GameObject& level, const glm::vec3& from, const glm::vec3& to) {
+  LevelRoute route;
+  auto* surface = level.GetComponent<sdk::NavSurface>();
+  std::shared_ptr<sdk::RoutePlanner> planner = surface != nullptr ? surface->planner() : nullptr;
+  if (planner == nullptr) return route;
+  route.found = planner->FindPath(from, to, &route.corners);
+  for (std::size_t i = 1; i < route.corners.size(); ++i) {
+    const glm::vec3 step = route.corners[i] - route.corners[i - 1];
+    route.lengthM += glm::length(glm::vec2(step.x, step.z));
+  }
+  return route;
+}
+
+}  // namespace trailhead::content

@@ -1,0 +1,307 @@
+#include "content/level_terrain.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include "platform/render/mesh_builder.h"
+#include "platform/render/palette.h"
+
+namespace trailhead::content {
+namespace {
+
+using render::Palette;
+using render::Rgb;
+
+// A basin is this deep in its middle and shallow at its edge, so that a wheel at the edge is
+// not yet lost but a jeep a few metres in is.
+constexpr float EdgeDepthM = 0.4f;
+constexpr float DeepDepthM = 2.4f;
+constexpr float DeepFromEdgeM = 6.0f;
+// The bank: raised to just above the water at the rim, blending back to the ground.
+constexpr float LipM = 0.3f;
+constexpr float BankM = 6.0f;
+constexpr float BelowRimM = 0.6f;
+
+float Smooth(float edge0, float edge1, float x) {
+  const float t = std::clamp((x - edge0) / (edge1 - edge0), 0.0f, 1.0f);
+  return t * t * (3.0f - 2.0f * t);
+}
+
+float& HeightRef(physics::TerrainData& terrain, int x, int z) {
+  return terrain
+      .heights[static_cast<std::size_t>(z) * static_cast<std::size_t>(terrain.resolution) +
+               static_cast<std::size_t>(x)];
+}
+
+// Within `marginM` of the widest road's edge (roads are not told apart).
+bool OnRoad(const physics::TerrainData& terrain, float x, float z, float marginM) {
+  float half = 0.0f;
+  for (const physics::TerrainRoad& road : terrain.roads) half = std::max(half, road.widthM * 0.5f);
+  return !terrain.roads.empty() && terrain.DistanceToRoad(x, z) < half + marginM;
+}
+
+// The lowest ground along the rectangle's rim, so that by default the water fills the basin
+// to just below its lowest bank.
+float RimHeight(const physics::TerrainData& terrain, const LevelWater& water) {
+  float lowest = std::numeric_limits<float>::max();
+  const glm::vec2 size = water.maxXZM - water.minXZM;
+  const int steps = std::max(4, static_cast<int>((size.x + size.y) / terrain.cellSizeM));
+  for (int i = 0; i <= steps; ++i) {
+    const float t = static_cast<float>(i) / static_cast<float>(steps);
+    const glm::vec2 a = water.minXZM + glm::vec2(size.x * t, 0.0f);
+    const glm::vec2 b = water.minXZM + glm::vec2(size.x * t, size.y);
+    const glm::vec2 c = water.minXZM + glm::vec2(0.0f, size.y * t);
+    const glm::vec2 d = water.minXZM + glm::vec2(size.x, size.y * t);
+    for (const glm::vec2& p : {a, b, c, d}) lowest = std::min(lowest, terrain.HeightAt(p.x, p.y));
+  }
+  return lowest;
+}
+
+void CarveBasin(physics::TerrainData& terrain, const LevelWater& water, float surface) {
+  for (int z = 0; z < terrain.resolution; ++z) {
+    for (int x = 0; x < terrain.resolution; ++x) {
+      const glm::vec3 p = terrain.VertexPosition(x, z);
+      const glm::vec2 xz(p.x, p.z);
+      const glm::vec2 nearest = glm::clamp(xz, water.minXZM, water.maxXZM);
+      const float outside = glm::length(xz - nearest);
+      if (outside >= BankM) continue;
+      float& h = HeightRef(terrain, x, z);
+      if (outside > 0.0f) {
+        if (OnRoad(terrain, p.x, p.z, 1.5f)) continue;
+        h = std::lerp(surface + LipM, h, Smooth(0.0f, BankM, outside));
+        continue;
+      }
+      const glm::vec2 fromEdge = glm::min(xz - water.minXZM, water.maxXZM - xz);
+      const float inside = std::min(fromEdge.x, fromEdge.y);
+      const float bottom =
+          surface - std::lerp(EdgeDepthM, DeepDepthM, Smooth(0.0f, DeepFromEdgeM, inside));
+      h = std::min(h, bottom);
+    }
+  }
+}
+
+float DistanceToLine(const glm::vec2& p, const std::vector<glm::vec2>& points) {
+  float best = std::numeric_limits<float>::max();
+  for (std::size_t i = 0; i + 1 < points.size(); ++i) {
+    const glm::vec2 ab = points[i + 1] - points[i];
+    const float length2 = glm::dot(ab, ab);
+    const float t =
+        length2 > 0.0f ? std::clamp(glm::dot(p - points[i], ab) / length2, 0.0f, 1.0f) : 0.0f;
+    best = std::min(best, glm::length(p - (points[i] + ab * t)));
+  }
+  return best;
+}
+
+std::uint32_t Hash(int x, int z, int salt) {
+  std::uint32_t h = static_cast<std::uint32_t>(x) * 0x8DA6B343u ^
+                    static_cast<std::uint32_t>(z) * 0xD8163841u ^
+                    static_cast<std::uint32_t>(salt) * 0xCB1AB31Fu;
+  h ^= h >> 13;
+  h *= 0x85EBCA6Bu;
+  h ^= h >> 16;
+  return h;
+}
+
+// Smooth value noise, 0 to 1, with features about `cellM` across.
+float Patches(const glm::vec2& xz, float cellM) {
+  const glm::vec2 g = xz / cellM;
+  const glm::vec2 base = glm::floor(g);
+  const int ix = static_cast<int>(base.x);
+  const int iz = static_cast<int>(base.y);
+  const float fx = Smooth(0.0f, 1.0f, g.x - base.x);
+  const float fz = Smooth(0.0f, 1.0f, g.y - base.y);
+  const auto at = [&](int dx, int dz) {
+    return static_cast<float>(Hash(ix + dx, iz + dz, static_cast<int>(cellM)) % 1024) / 1023.0f;
+  };
+  return glm::mix(glm::mix(at(0, 0), at(1, 0), fx), glm::mix(at(0, 1), at(1, 1), fx), fz);
+}
+
+struct ModeColors {
+  glm::vec4 ground;
+  glm::vec4 groundLight;
+  glm::vec4 steep;
+  glm::vec4 road;
+  glm::vec4 bank;
+};
+
+ModeColors ColorsOf(int mode) {
+  switch (mode) {
+    case 1:
+      // A packed track of grit between the two sands, so that it reads on the dunes.
+      return {Rgb(Palette::Sand), Rgb(Palette::SandDark), Rgb(Palette::DesertRock),
+              glm::mix(Rgb(Palette::DesertRock), Rgb(Palette::SandDark), 0.35f),
+              Rgb(Palette::DesertRock)};
+    case 2:
+      return {Rgb(Palette::Snow), Rgb(Palette::SnowShade), Rgb(Palette::IceRock),
+              glm::mix(Rgb(Palette::IceRock), Rgb(Palette::SnowShade), 0.45f),
+              Rgb(Palette::IceRock)};
+    default:
+      return {Rgb(Palette::JungleGround), Rgb(Palette::JungleGroundLight),
+              Rgb(Palette::JungleFoliage), Rgb(Palette::MudRoad), Rgb(Palette::MudRoad)};
+  }
+}
+
+glm::vec4 Shade(glm::vec4 color, float factor) { return {glm::vec3(color) * factor, color.a}; }
+
+bool OnIcePad(const glm::vec2& xz, const std::vector<LevelPad>& pads) {
+  for (const LevelPad& pad : pads) {
+    if (pad.surface == PadSurface::Ice && glm::length(xz - pad.xzM) < pad.radiusM) return true;
+  }
+  return false;
+}
+
+class GroundPainter {
+ public:
+  GroundPainter(const physics::TerrainData& terrain, int mode, std::vector<LevelPad> pads)
+      : terrain_(terrain), colors_(ColorsOf(mode)), pads_(std::move(pads)) {}
+
+  glm::vec4 operator()(const glm::vec3& centre, const glm::vec3& normal, int cellX, int cellZ,
+                       int half) const {
+    // A faint per-face jitter gives the faceted low-poly look.
+    const float jitter =
+        0.96f + 0.06f * static_cast<float>(Hash(cellX, cellZ, half) % 256) / 255.0f;
+    return Shade(Base(centre, normal), jitter);
+  }
+
+ private:
+  glm::vec4 Base(const glm::vec3& centre, const glm::vec3& normal) const {
+    const glm::vec2 xz(centre.x, centre.z);
+    for (const physics::WaterRect& water : terrain_.waters) {
+      const float outside = glm::length(xz - glm::clamp(xz, water.minXZ, water.maxXZ));
+      if (outside < 0.01f && centre.y < water.heightM) return Shade(colors_.bank, 0.7f);
+      if (outside < BankM * 0.6f && centre.y < water.heightM + 1.2f) return colors_.bank;
+    }
+    if (OnIcePad(xz, pads_)) return glm::mix(Rgb(Palette::WaterRipple), Rgb(Palette::Snow), 0.55f);
+    // Broad, soft patches of the two ground shades; rock where the ground gets steep.
+    const float patch = 0.65f * Patches(xz, 41.0f) + 0.35f * Patches(xz, 13.0f);
+    glm::vec4 color = glm::mix(colors_.ground, colors_.groundLight, Smooth(0.38f, 0.62f, patch));
+    color = glm::mix(color, colors_.steep, Smooth(0.93f, 0.82f, normal.y));
+    // The road's verge fades into the ground, so that the cells along it do not zigzag.
+    const float road = RoadEdgeDistance(xz);
+    return glm::mix(colors_.road, color, Smooth(0.3f, 4.0f, road));
+  }
+
+  // Metres from the edge of the nearest road's flat part (negative on it).
+  float RoadEdgeDistance(const glm::vec2& xz) const {
+    float best = std::numeric_limits<float>::max();
+    for (const physics::TerrainRoad& road : terrain_.roads)
+      best = std::min(best, DistanceToLine(xz, road.points) - road.widthM * 0.5f);
+    return best;
+  }
+
+  const physics::TerrainData& terrain_;
+  ModeColors colors_;
+  std::vector<LevelPad> pads_;
+};
+
+// Resamples a polyline every `step` metres so that a ribbon laid on it follows the ground.
+std::vector<glm::vec2> Resample(const std::vector<glm::vec2>& points, float step) {
+  std::vector<glm::vec2> out;
+  for (std::size_t i = 0; i + 1 < points.size(); ++i) {
+    const glm::vec2 a = points[i];
+    const glm::vec2 b = points[i + 1];
+    const int pieces = std::max(1, static_cast<int>(std::ceil(glm::length(b - a) / step)));
+    for (int k = 0; k < pieces; ++k)
+      out.push_back(glm::mix(a, b, static_cast<float>(k) / static_cast<float>(pieces)));
+  }
+  if (!points.empty()) out.push_back(points.back());
+  return out;
+}
+
+}  // namespace
+
+LevelGround GenerateLevelGround(const LevelDefinition& level) {
+  const LevelTerrain& t = level.terrain;
+  physics::TerrainSettings settings;
+  settings.seed = t.seed;
+  settings.resolution = std::clamp(t.resolution, 2, 1025);
+  settings.sizeM = t.sizeM;
+  settings.amplitudeM = t.amplitudeM;
+  settings.baseHeightM = t.baseHeightM;
+  settings.featureSizeM = t.featureSizeM;
+  settings.octaves = t.octaves;
+  settings.cornerXZ = glm::vec2(0.0f);
+  auto terrain = std::make_shared<physics::TerrainData>(physics::TerrainData::Generate(settings));
+  for (const LevelRoad& road : t.roads) {
+    physics::TerrainRoad pressed;
+    pressed.points = road.pointsM;
+    pressed.widthM = road.widthM;
+    terrain->AddRoad(pressed);
+  }
+  const auto addPad = [&](const glm::vec2& xz, float radius, float blend) {
+    physics::TerrainPad pad;
+    pad.centerXZ = xz;
+    pad.radiusM = radius;
+    pad.blendM = blend;
+    terrain->AddPad(pad);
+  };
+  for (const LevelPad& pad : t.pads) addPad(pad.xzM, pad.radiusM, pad.blendM);
+  // The jeep is set down at the start and must come to rest in the parking box: both flat.
+  addPad(level.start.xzM, 6.0f, 5.0f);
+  const LevelBox& parking = level.parking;
+  addPad(parking.pose.xzM, 0.5f * glm::length(glm::vec2(parking.sizeM.x, parking.sizeM.z)) + 1.5f,
+         5.0f);
+
+  LevelGround ground;
+  for (const LevelWater& water : level.failZones) {
+    const float surface = water.surfaceHeightM.value_or(RimHeight(*terrain, water) - BelowRimM);
+    CarveBasin(*terrain, water, surface);
+    terrain->AddWater({water.minXZM, water.maxXZM, surface});
+    ground.waterHeightsM.push_back(surface);
+  }
+  ground.terrain = std::move(terrain);
+  return ground;
+}
+
+render::Mesh LevelGroundMesh(const physics::TerrainData& terrain, const LevelDefinition& level) {
+  const GroundPainter paint(terrain, level.mode, level.terrain.pads);
+  render::Mesh mesh;
+  const int cells = terrain.resolution - 1;
+  mesh.vertices.reserve(static_cast<std::size_t>(cells) * static_cast<std::size_t>(cells) * 6);
+  mesh.indices.reserve(mesh.vertices.capacity());
+  const auto triangle = [&](const glm::vec3& a, const glm::vec3& b, const glm::vec3& c, int x,
+                            int z, int half) {
+    const glm::vec3 normal = glm::normalize(glm::cross(b - a, c - a));
+    const glm::vec4 color = paint((a + b + c) / 3.0f, normal, x, z, half);
+    const auto first = static_cast<std::uint32_t>(mesh.vertices.size());
+    for (const glm::vec3& corner : {a, b, c})
+      mesh.vertices.push_back({corner, normal, color, {corner.x, corner.z}});
+    mesh.indices.insert(mesh.indices.end(), {first, first + 1, first + 2});
+  };
+  for (int z = 0; z < cells; ++z) {
+    for (int x = 0; x < cells; ++x) {
+      const glm::vec3 p00 = terrain.VertexPosition(x, z);
+      const glm::vec3 p10 = terrain.VertexPosition(x + 1, z);
+      const glm::vec3 p01 = terrain.VertexPosition(x, z + 1);
+      const glm::vec3 p11 = terrain.VertexPosition(x + 1, z + 1);
+      // The same diagonal as the heightfield: from vertex (x+1, z) to (x, z+1).
+      triangle(p00, p01, p10, x, z, 0);
+      triangle(p10, p01, p11, x, z, 1);
+    }
+  }
+  mesh.MarkChanged();
+  return mesh;
+}
+
+render::Mesh LevelRoadMesh(const physics::TerrainData& terrain, int mode) {
+  render::Mesh mesh;
+  const glm::vec4 color = Shade(ColorsOf(mode).road, 0.92f);
+  for (const physics::TerrainRoad& road : terrain.roads) {
+    if (road.points.size() < 2) continue;
+    std::vector<glm::vec3> ribbon;
+    for (const glm::vec2& p : Resample(road.points, std::min(terrain.cellSizeM, 3.0f)))
+      ribbon.push_back({p.x, terrain.SurfaceHeightAt(p.x, p.y), p.y});
+    render::MeshBuilder::Append(
+        mesh, render::MeshBuilder::RoadRibbon(ribbon, road.widthM, color, 0.1f), glm::mat4(1.0f));
+  }
+  mesh.MarkChanged();
+  return mesh;
+}
+
+float StandingHeight(const physics::TerrainData& terrain, const glm::vec2& xz) {
+  const float ground = terrain.SurfaceHeightAt(xz.x, xz.y);
+  return std::max(ground, terrain.WaterHeightAt(xz.x, xz.y).value_or(ground));
+}
+
+}  // namespace trailhead::content

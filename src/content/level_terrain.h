@@ -1,0 +1,32 @@
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include "content/level_definition.h"
+#include "platform/physics/terrain.h"
+#include "platform/render/mesh.h"
+
+namespace trailhead::content {
+
+/// A level's ground as the physics and the renderer share it.
+struct LevelGround {
+  std::shared_ptr<const physics::TerrainData> terrain;
+  std::vector<float> waterHeightsM;  // one per fail zone
+};
+
+/// Generates the seeded heights, presses in the roads and pads (and a pad under the start and
+/// the parking), then carves each fail zone's basin below its water. Any thread.
+LevelGround GenerateLevelGround(const LevelDefinition& level);
+
+/// The ground mesh in the mode's colours, each cell split along the physics diagonal so that
+/// the wheels touch what is drawn. Any thread.
+render::Mesh LevelGroundMesh(const physics::TerrainData& terrain, const LevelDefinition& level);
+
+/// The road ribbons of every road, resampled so that they follow the ground. Any thread.
+render::Mesh LevelRoadMesh(const physics::TerrainData& terrain, int mode);
+
+/// The height a pose stands at: the ground, or the water surface where that is higher.
+float StandingHeight(const physics::TerrainData& terrain, const glm::vec2& xz);
+
+}  // namespace trailhead::content

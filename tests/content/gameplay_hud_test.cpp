@@ -1,0 +1,258 @@
+#include "content/gameplay_hud.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/engine/game_object.h"
+#include "platform/ui/canvas.h"
+#include "platform/ui/pointer_simulation.h"
+#include "platform/ui/rect_transform.h"
+#include "platform/vehicle/vehicle_settings.h"
+#include "tests/ui/ui_fixture.h"
+
+namespace trailhead::content {
+namespace {
+
+// Every object of the subtree with that name, inactive ones included.
+void Collect(engine::GameObject& at, const std::string& name,
+             std::vector<engine::GameObject*>& found) {
+  if (at.name == name) found.push_back(&at);
+  for (const auto& child : at.children()) Collect(*child, name, found);
+}
+
+bool Below(const engine::GameObject* object, const engine::GameObject* ancestor) {
+  for (; object != nullptr; object = object->parent()) {
+    if (object == ancestor) return true;
+  }
+  return false;
+}
+
+class GameplayHudTest : public testing::UiTest {
+ protected:
+  GameplayHudTest() {
+    GameplayHudActions actions;
+    const auto record = [this](const char* name) {
+      return [this, name] { calls.push_back(name); };
+    };
+    actions.start = record("start");
+    actions.pause = record("pause");
+    actions.resume = record("resume");
+    actions.home = record("home");
+    actions.restart = record("restart");
+    actions.next = record("next");
+    actions.resetCar = record("resetCar");
+    actions.resetJeep = record("resetJeep");
+    actions.tripleReward = record("tripleReward");
+    actions.skipLevel = record("skipLevel");
+    hud = BuildGameplayHud(actions);
+  }
+  ~GameplayHudTest() override { vehicle::VehicleSettings::Reset(); }
+
+  std::vector<engine::GameObject*> Named(const std::string& name) {
+    std::vector<engine::GameObject*> found;
+    Collect(hud.canvas->gameObject(), name, found);
+    return found;
+  }
+
+  GameplayHud hud;
+  std::vector<std::string> calls;
+};
+
+TEST_F(GameplayHudTest, EveryNamedObjectIsTheOneHandedOutAndStartsHidden) {
+  struct Expected {
+    const char* name;
+    const engine::GameObject* handedOut;
+    bool activeSelf;
+  };
+  const Expected table[] = {
+      {"GameplayPanel", hud.gameplayPanel.get(), false},
+      {"ObjectivePanel", hud.objectivePanel.get(), false},
+      {"PausePanel", hud.pausePanel.get(), false},
+      {"MissionCompletePanel", hud.missionCompletePanel.get(), false},
+      {"MissionFailPanel", hud.missionFailPanel.get(), false},
+      {"LoadingPanel", hud.loadingPanel.get(), false},
+      {"BlackScreen", hud.blackScreen.get(), false},
+      {"StartButton", &hud.startButton->gameObject(), true},
+      {"PauseButton", &hud.pauseButton->gameObject(), true},
+      {"ResetCarButton", &hud.resetCarButton->gameObject(), true},
+      {"ResetJeepButton", &hud.resetJeepButton->gameObject(), true},
+      {"ResumeButton", &hud.resumeButton->gameObject(), true},
+      {"PauseHomeButton", &hud.pauseHomeButton->gameObject(), true},
+      {"PauseRestartButton", &hud.pauseRestartButton->gameObject(), true},
+      {"NextButton", &hud.nextButton->gameObject(), true},
+      {"CompleteHomeButton", &hud.completeHomeButton->gameObject(), true},
+      {"CompleteRestartButton", &hud.completeRestartButton->gameObject(), true},
+      {"TripleRewardButton", &hud.tripleRewardButton->gameObject(), false},
+      {"FailRestartButton", &hud.failRestartButton->gameObject(), true},
+      {"FailHomeButton", &hud.failHomeButton->gameObject(), true},
+      {"SkipLevelButton", &hud.skipLevelButton->gameObject(), false},
+      {"TimerText", &hud.timerText->gameObject(), true},
+      {"WriteText", &hud.writeText->gameObject(), true},
+      {"FailText", &hud.failText->gameObject(), false},
+      {"FailReasonText", &hud.failReasonText->gameObject(), true},
+      {"CoinsTextGameover", &hud.coinsTextGameover->gameObject(), true},
+      {"LevelCompleteRewardText", &hud.levelCompleteRewardText->gameObject(), true},
+      {"CoinsTextGameComplete", &hud.coinsTextGameComplete->gameObject(), true},
+      {"LoadingValueText", &hud.loadingValueText->gameObject(), true},
+      {"ParkingFillBar", &hud.parkingFillBar->gameObject(), false},
+      {"LoadingBar", &hud.loadingBar->gameObject(), true},
+      {"MiniMap", &hud.miniMap->gameObject(), true},
+  };
+  for (const Expected& expected : table) {
+    SCOPED_TRACE(expected.name);
+    const std::vector<engine::GameObject*> found = Named(expected.name);
+    // One of each, or finding by name would pick whichever comes first.
+    ASSERT_EQ(found.size(), 1u);
+    EXPECT_EQ(found[0], expected.handedOut);
+    EXPECT_EQ(found[0]->activeSelf(), expected.activeSelf);
+  }
+  // The screens are what the player sees of them, so each one carries its own widgets.
+  EXPECT_TRUE(Below(&hud.timerText->gameObject(), hud.gameplayPanel.get()));
+  EXPECT_TRUE(Below(&hud.writeText->gameObject(), hud.objectivePanel.get()));
+  EXPECT_FALSE(Below(&hud.failText->gameObject(), hud.gameplayPanel.get()))
+      << "the fail message shows while the driving screen is hidden";
+  EXPECT_EQ(hud.miniMap->sprite, hud.miniMapTexture->uiTexture());
+  EXPECT_FALSE(hud.touchControls->target);
+}
+
+TEST_F(GameplayHudTest, EachButtonCallsItsOwnActionOnEveryScreenShape) {
+  struct Case {
+    engine::GameObject* screen;
+    engine::GameObject* offer;  // a button the game enables later, or nullptr
+    const char* button;
+    const char* action;
+  };
+  const Case table[] = {
+      {hud.objectivePanel.get(), nullptr, "StartButton", "start"},
+      {hud.gameplayPanel.get(), nullptr, "PauseButton", "pause"},
+      {hud.gameplayPanel.get(), nullptr, "ResetCarButton", "resetCar"},
+      {hud.gameplayPanel.get(), nullptr, "ResetJeepButton", "resetJeep"},
+      {hud.pausePanel.get(), nullptr, "ResumeButton", "resume"},
+      {hud.pausePanel.get(), nullptr, "PauseRestartButton", "restart"},
+      {hud.pausePanel.get(), nullptr, "PauseHomeButton", "home"},
+      {hud.missionCompletePanel.get(), &hud.tripleRewardButton->gameObject(), "NextButton", "next"},
+      {hud.missionCompletePanel.get(), nullptr, "CompleteRestartButton", "restart"},
+      {hud.missionCompletePanel.get(), nullptr, "CompleteHomeButton", "home"},
+      {hud.missionCompletePanel.get(), &hud.tripleRewardButton->gameObject(), "TripleRewardButton",
+       "tripleReward"},
+      {hud.missionFailPanel.get(), &hud.skipLevelButton->gameObject(), "FailRestartButton",
+       "restart"},
+      {hud.missionFailPanel.get(), nullptr, "FailHomeButton", "home"},
+      {hud.missionFailPanel.get(), &hud.skipLevelButton->gameObject(), "SkipLevelButton",
+       "skipLevel"},
+  };
+  // A wide phone, the reference shape, and a tablet: the canvas grows along different sides.
+  for (const glm::ivec2 window :
+       {glm::ivec2(2400, 1080), glm::ivec2(1920, 1080), glm::ivec2(1024, 768)}) {
+    SetWindow(window.x, window.y);
+    for (const Case& c : table) {
+      SCOPED_TRACE(std::string(c.button) + " at " + std::to_string(window.x) + "x" +
+                   std::to_string(window.y));
+      c.screen->SetActive(true);
+      if (c.offer != nullptr) c.offer->SetActive(true);
+      calls.clear();
+      EXPECT_TRUE(ui::ClickByName(c.button)) << "something covers it";
+      EXPECT_EQ(calls, std::vector<std::string>{c.action});
+      if (c.offer != nullptr) c.offer->SetActive(false);
+      c.screen->SetActive(false);
+    }
+  }
+}
+
+TEST_F(GameplayHudTest, DrivingScreenLeavesTheTouchControlsClearAndStaysOnScreen) {
+  hud.gameplayPanel->SetActive(true);
+  hud.parkingFillBar->gameObject().SetActive(true);
+  const engine::GameObject* controls = &hud.touchControls->gameObject();
+  for (const glm::ivec2 window :
+       {glm::ivec2(1280, 720), glm::ivec2(2400, 1080), glm::ivec2(1024, 768)}) {
+    SetWindow(window.x, window.y);
+    for (int type = 0; type < 4; ++type) {
+      SCOPED_TRACE("controller " + std::to_string(type) + " at " + std::to_string(window.x) + "x" +
+                   std::to_string(window.y));
+      vehicle::VehicleSettings::Shared().mobileControllerType = type;
+      Frames();  // the controls show the chosen layout in their update
+      hud.canvas->Layout(window);
+      std::vector<const ui::UiNode*> controlNodes;
+      std::vector<const ui::UiNode*> hudNodes;
+      for (const ui::UiNode& node : hud.canvas->nodes()) {
+        if (node.graphicCount == 0 || !Below(node.object, hud.gameplayPanel.get())) continue;
+        (Below(node.object, controls) ? controlNodes : hudNodes).push_back(&node);
+      }
+      ASSERT_FALSE(controlNodes.empty());
+      ASSERT_FALSE(hudNodes.empty());
+      const glm::vec2 screen(window);
+      constexpr float Slack = 0.5f;  // the layout's rounding
+      for (const ui::UiNode* item : hudNodes) {
+        EXPECT_TRUE(glm::all(glm::greaterThanEqual(item->pixels.min(), glm::vec2(-Slack))) &&
+                    glm::all(glm::lessThanEqual(item->pixels.max(), screen + Slack)))
+            << item->object->name << " runs off the screen";
+        for (const ui::UiNode* control : controlNodes) {
+          EXPECT_TRUE(ui::Intersect(item->pixels, control->pixels).empty())
+              << item->object->name << " overlaps " << control->object->name;
+        }
+      }
+    }
+  }
+}
+
+TEST_F(GameplayHudTest, ParkingBarTrackCoversWhatTheFillLeaves) {
+  hud.gameplayPanel->SetActive(true);
+  engine::GameObject& bar = hud.parkingFillBar->gameObject();
+  // Game code finds the bar by name and fills its first image.
+  EXPECT_EQ(bar.GetComponent<ui::Image>(), hud.parkingFillBar.get());
+  EXPECT_EQ(hud.parkingFillBar->fillMethod, ui::FillMethod::Horizontal);
+  bar.SetActive(true);
+  hud.parkingFillBar->fillAmount = 0.25f;
+  Frames();
+  const std::vector<engine::GameObject*> track = Named("Track");
+  ASSERT_EQ(track.size(), 1u);
+  EXPECT_FLOAT_EQ(track[0]->GetComponent<ui::Image>()->fillAmount, 0.75f);
+}
+
+TEST_F(GameplayHudTest, LabelsFitTheLongestTextTheyAreGiven) {
+  struct Case {
+    engine::GameObject* screen;
+    ui::Text* label;
+    std::string text;
+  };
+  const Case table[] = {
+      {hud.objectivePanel.get(), hud.writeText.get(),
+       "Carry the three supply crates over the old rope bridge, past the waterfall, and park "
+       "the jeep at the ranger's hut."},
+      {hud.gameplayPanel.get(), hud.timerText.get(), "10 : 00"},
+      {hud.missionCompletePanel.get(), hud.coinsTextGameComplete.get(), "99999999"},
+      {hud.missionFailPanel.get(), hud.failReasonText.get(), "Level Failed"},
+      {&hud.failText->gameObject(), hud.failText.get(), "Your Jeep Fell Down!"},
+      {hud.loadingPanel.get(), hud.loadingValueText.get(), "LOADING...     100%"},
+  };
+  for (const Case& c : table) {
+    SCOPED_TRACE(c.text);
+    c.screen->SetActive(true);
+    c.label->gameObject().SetActive(true);
+    c.label->text = c.text;
+    hud.canvas->Layout({1920, 1080});
+    const glm::vec2 box = c.label->gameObject().GetComponent<ui::RectTransform>()->rect().size();
+    const ui::TextBlock& block = c.label->Layout(ui.fonts(), box);
+    EXPECT_LE(block.width, box.x);
+    EXPECT_LE(block.height, box.y);
+    // Shrinking to fit must leave it readable.
+    EXPECT_GE(block.fontSize, 30.0f);
+    c.screen->SetActive(false);
+  }
+}
+
+TEST_F(GameplayHudTest, LoadingPanelLoadsByItselfOnceShown) {
+  ASSERT_TRUE(hud.sceneLoader);
+  EXPECT_EQ(&hud.sceneLoader->gameObject(), hud.loadingPanel.get());
+  EXPECT_TRUE(hud.sceneLoader->executeInStart);
+  EXPECT_TRUE(hud.sceneLoader->autoLoadNextSceneOnComplete);
+  EXPECT_FLOAT_EQ(hud.sceneLoader->waitTimeToLoad, 5.0f);
+  EXPECT_EQ(hud.sceneLoader->loadingBar_I.get(), hud.loadingBar.get());
+  EXPECT_EQ(hud.sceneLoader->loadingValue_T.get(), hud.loadingValueText.get());
+  EXPECT_EQ(hud.loadingBar->fillMethod, ui::FillMethod::Horizontal);
+}
+
+}  // namespace
+}  // namespace trailhead::content

@@ -1,0 +1,137 @@
+#include <gtest/gtest.h>
+
+#include "content/level_definition.h"
+#include "tests/content/level_fixture.h"
+#include "tests/support/temp_dir.h"
+
+namespace trailhead::content {
+namespace {
+
+using nlohmann::json;
+using testing::SmallLevel;
+
+json Without(json document, const char* pointer) {
+  const json::json_pointer at(pointer);
+  document[at.parent_pointer()].erase(at.back());
+  return document;
+}
+
+json With(json document, const char* pointer, json value) {
+  document[json::json_pointer(pointer)] = std::move(value);
+  return document;
+}
+
+TEST(LevelFormat, MissingOrWrongTypedFieldsAreRefusedNamingTheField) {
+  const json good = SmallLevel();
+  std::string error;
+  ASSERT_TRUE(LevelDefinition::Parse(good, &error).has_value()) << error;
+  const std::pair<json, const char*> cases[] = {
+      {Without(good, "/schemaVersion"), "schemaVersion: is missing"},
+      {Without(good, "/terrain"), "terrain: is missing"},
+      {Without(good, "/terrain/seed"), "terrain.seed: is missing"},
+      {Without(good, "/checkpoints"), "checkpoints: is missing"},
+      {Without(good, "/failZones/0/minXZM"), "failZones[0].minXZM: is missing"},
+      {Without(good, "/parking"), "parking: is missing"},
+      {With(good, "/mode", "jungle"), "mode: must be a whole number"},
+      {With(good, "/timeS", 1.5), "timeS: must be a whole number"},
+      {With(good, "/start/xzM", {1}), "start.xzM: must be [x, z]"},
+      {With(good, "/terrain/roads/0/points/1", "x"), "terrain.roads[0].points[1]: must be"},
+      {With(good, "/parking", 3), "parking: must be an object"},
+      {With(good, "/cargo", {{"kind", "Crate"}, {"count", 1}}), "cargo.kind: must be one of"},
+      {With(good, "/areaTriggers", json::parse(R"([{"xzM": [1, 1], "content": {"kind": "x"}}])")),
+       "areaTriggers[0].content.kind"},
+      {With(good, "/props", json::object()), "props: must be a list"},
+  };
+  for (const auto& [document, expected] : cases) {
+    error.clear();
+    EXPECT_FALSE(LevelDefinition::Parse(document, &error).has_value()) << expected;
+    EXPECT_NE(error.find(expected), std::string::npos) << "got: " << error;
+  }
+}
+
+TEST(LevelFormat, UnknownKeysAreIgnoredAndReservedListsKept) {
+  json document = SmallLevel();
+  document["weather"] = "storm";
+  document["terrain"]["erosion"] = 3;
+  document["checkpoints"][0]["banner"] = true;
+  std::string error;
+  std::optional<LevelDefinition> level = LevelDefinition::Parse(document, &error);
+  ASSERT_TRUE(level.has_value()) << error;
+  EXPECT_TRUE(level->props.empty());
+  EXPECT_TRUE(level->pedestrians.empty());
+  // Defaults fill what a file leaves out.
+  EXPECT_FLOAT_EQ(level->start.heightM, 0.6f);
+  EXPECT_FLOAT_EQ(level->cameraEnd.heightM, 5.0f);
+  EXPECT_EQ(level->checkpoints[0].sizeM, glm::vec3(10.0f, 4.0f, 3.0f));
+  EXPECT_FALSE(level->failZones[0].surfaceHeightM.has_value());
+
+  document["props"] = json::array({{{"kind", "tree"}}});
+  document["pedestrians"] = json::array();
+  level = LevelDefinition::Parse(document, &error);
+  ASSERT_TRUE(level.has_value()) << error;
+  ASSERT_EQ(level->props.size(), 1u);
+  EXPECT_EQ(level->props[0]["kind"], "tree");
+}
+
+TEST(LevelFormat, ValidationNamesTheFileAndTheFieldOfEachProblem) {
+  std::string error;
+  ASSERT_TRUE(LevelDefinition::Parse(SmallLevel(), &error)->Validate("Small.json").empty());
+  const json good = SmallLevel();
+  const std::pair<json, const char*> cases[] = {
+      {With(good, "/checkpoints", json::array()), "checkpoints: needs at least one"},
+      {With(good, "/failZones", json::array()), "failZones: needs at least one"},
+      {With(good, "/parking/xzM", {75, 100}), "parking: lies in the water"},
+      {With(good, "/checkpoints/0/xzM", {70, 90}), "checkpoints[0]: lies in the water"},
+      {With(good, "/start/xzM", {-5, 40}), "start.xzM: lies outside the terrain"},
+      {With(good, "/end/xzM", {40, 260}), "end.xzM: lies outside the terrain"},
+      {With(good, "/parking/xzM", {400, 40}), "parking.xzM: lies outside the terrain"},
+      {With(good, "/mode", 3), "mode: must be 0"},
+      {With(good, "/timeS", 0), "timeS: must be"},
+      {With(good, "/introPath", {{1, 1}}), "introPath: needs at least 2 points"},
+      {With(good, "/cargo", {{"kind", "Box"}, {"count", 0}}), "cargo.count: must be"},
+      {With(good, "/failZones/0/maxXZM", {60, 120}), "failZones[0]: maxXZM must exceed"},
+  };
+  for (const auto& [document, expected] : cases) {
+    std::optional<LevelDefinition> level = LevelDefinition::Parse(document, &error);
+    ASSERT_TRUE(level.has_value()) << error;
+    const std::vector<std::string> problems = level->Validate("Small.json");
+    const std::string wanted = std::string("Small.json: ") + expected;
+    const bool found = std::any_of(problems.begin(), problems.end(),
+                                   [&](const std::string& p) { return p.rfind(wanted, 0) == 0; });
+    EXPECT_TRUE(found) << "expected a line starting \"" << wanted << "\", got "
+                       << ::testing::PrintToString(problems);
+  }
+}
+
+TEST(LevelFormat, FilesAndListsThatCannotBeReadSayWhichAndWhy) {
+  trailhead::testing::TempDir dir;
+  std::string error;
+  EXPECT_FALSE(LevelDefinition::Load(dir.path() / "Nope.json", &error));
+  EXPECT_NE(error.find("Nope.json: cannot be read"), std::string::npos) << error;
+  std::ofstream(dir.path() / "Broken.json") << "{\"schemaVersion\": 1,";
+  EXPECT_FALSE(LevelDefinition::Load(dir.path() / "Broken.json", &error));
+  EXPECT_NE(error.find("Broken.json: is not valid JSON"), std::string::npos) << error;
+  testing::WriteJson(dir.path() / "Typed.json", With(SmallLevel(), "/rewardCoins", "many"));
+  EXPECT_FALSE(LevelDefinition::Load(dir.path() / "Typed.json", &error));
+  EXPECT_NE(error.find("Typed.json: rewardCoins: must be a whole number"), std::string::npos)
+      << error;
+
+  const std::pair<json, const char*> lists[] = {
+      {json::object(), "modes: is missing"},
+      {{{"modes", {{"A"}, {"B"}}}}, "modes: must be a list of 3 lists"},
+      {{{"modes", {{"A"}, {"B", 7}, {"C"}}}}, "modes[1][1]: must be a level name"},
+  };
+  for (const auto& [document, expected] : lists) {
+    testing::WriteJson(dir.path() / "levels.json", document);
+    EXPECT_FALSE(LoadLevelLists(dir.path(), &error).has_value()) << expected;
+    EXPECT_NE(error.find(expected), std::string::npos) << error;
+  }
+  testing::WriteJson(dir.path() / "levels.json", {{"modes", {{"A", "B"}, json::array(), {"C"}}}});
+  const std::optional<LevelLists> read = LoadLevelLists(dir.path(), &error);
+  ASSERT_TRUE(read.has_value()) << error;
+  EXPECT_EQ(read->modes[0], (std::vector<std::string>{"A", "B"}));
+  EXPECT_TRUE(read->modes[1].empty());
+}
+
+}  // namespace
+}  // namespace trailhead::content
