@@ -7,6 +7,7 @@
 #include <iostream>
 #include <thread>
 
+#include "app/boot/autoplay.h"
 #include "app/boot/media_systems.h"
 #include "content/scene_catalog.h"
 #include "platform/engine/engine.h"
@@ -32,6 +33,8 @@ Game::Game(Options options) : options_(std::move(options)) {}
 
 Game::~Game() {
   Shutdown();
+  if (autoplay_ != nullptr && engine_ != nullptr) engine_->RemoveSystem(autoplay_.get());
+  autoplay_.reset();
   media_.reset();
   // The scenes go with the engine while the world can still be found, so that bodies leave it.
   engine_.reset();
@@ -94,9 +97,14 @@ bool Game::Boot(int* exitCode) {
     return false;
   }
   for (const auto& [flag, wanted] :
-       {std::pair{"--autoplay", options_.autoplay},
-        std::pair{"--list-notifications", options_.listNotifications}}) {
+       {std::pair{"--list-notifications", options_.listNotifications}}) {
     if (wanted) return Fail(BadUsage, std::string(flag) + " is not available yet", exitCode);
+  }
+  // The bot refuses a locked level before anything is stored or a window opens.
+  if (options_.autoplay) {
+    progress::PlayerPrefsHandler::ResetCaches();
+    autoplay_ = std::make_unique<Autoplay>(*engine_, options_, contentDir_);
+    if (std::string why; !autoplay_->CheckChoices(&why)) return Fail(BadUsage, why, exitCode);
   }
 
   // --- Media systems: a window needs a display; without one the run goes on headless. ---
@@ -122,6 +130,15 @@ bool Game::Boot(int* exitCode) {
   progress::PlayerPrefsHandler::ResetCaches();
   StoreChoices();
   engine_->LoadSceneNow(content::FirstScene);
+  if (autoplay_ != nullptr) {
+    autoplay_->SettleVehicle();
+    autoplay_->onEndScreen = [this] {
+      if (media_ != nullptr && !options_.screenshot.empty())
+        autoplayScreenshot_ = media_->WriteScreenshot(options_.screenshot);
+    };
+    // After the input system, so that its polling never overwrites what the bot writes.
+    engine_->AddSystem(autoplay_.get());
+  }
   if (jump) engine_->LoadScene(options_.startScene);
   engine::Log::Info("booted; data dir " + dataDir_.string());
   return true;
@@ -164,7 +181,11 @@ int Game::DumpStore() {
   return Success;
 }
 
-void Game::Step(double realDelta) { engine_->Frame(realDelta); }
+void Game::Step(double realDelta) {
+  engine_->Frame(realDelta);
+  // The bot's clicks run frames of their own, so they go between frames.
+  if (autoplay_ != nullptr) autoplay_->AfterFrame();
+}
 
 void Game::InstallStopSignals() {
   std::signal(SIGINT, OnInterrupt);
@@ -189,6 +210,11 @@ int Game::Run() {
     PaceFrame(last);
   }
   Shutdown();
+  if (autoplay_ != nullptr) {
+    if (!autoplay_->exitCode())
+      engine::Log::Error("autoplay: the run ended before the mission did");
+    return autoplay_->exitCode().value_or(RuntimeFailure);
+  }
   return Success;
 }
 
@@ -204,7 +230,8 @@ void Game::Shutdown() {
   shutDown_ = true;
   engine_->NotifyQuit();
   // --- Media systems: the screenshot of the last rendered frame ---
-  if (media_ != nullptr && !options_.screenshot.empty())
+  // Under --autoplay the screenshot shows the end screen, taken before the bot left it.
+  if (media_ != nullptr && !options_.screenshot.empty() && !autoplayScreenshot_)
     media_->WriteScreenshot(options_.screenshot);
   const engine::Scene* scene = engine_->activeScene();
   engine::Log::Info("stopped after " + std::to_string(engine_->clock().frameCount) + " frames (" +

@@ -21,6 +21,7 @@ class InstanceLock;
 namespace trailhead::app {
 
 class MediaSystems;
+class Autoplay;
 
 enum ExitCode {
   Success = 0,
@@ -57,6 +58,8 @@ class Game {
   const Options& options() const { return options_; }
   const std::filesystem::path& dataDir() const { return dataDir_; }
   const std::filesystem::path& contentDir() const { return contentDir_; }
+  /// The `--autoplay` bot, or nullptr.
+  Autoplay* autoplay() const { return autoplay_.get(); }
 
   /// Default data dir: $XDG_DATA_HOME/trailhead, else ~/.local/share/trailhead.
   static std::filesystem::path DefaultDataDir();
@@ -79,6 +82,8 @@ class Game {
   std::unique_ptr<physics::PhysicsWorld> physics_;
   std::unique_ptr<engine::Engine> engine_;
   std::unique_ptr<MediaSystems> media_;
+  std::unique_ptr<Autoplay> autoplay_;
+  bool autoplayScreenshot_ = false;
   bool shutDown_ = false;
 };
 
