@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <iostream>
 
 #include <nlohmann/json.hpp>
@@ -22,7 +23,9 @@
 #include "platform/physics/terrain_collider.h"
 #include "platform/sdk/route_planner.h"
 #include "platform/store/player_prefs.h"
+#include "platform/ui/button.h"
 #include "platform/ui/pointer_simulation.h"
+#include "platform/ui/text.h"
 #include "platform/vehicle/car_controller.h"
 #include "progress/data_container.h"
 #include "progress/database_manager.h"
@@ -41,6 +44,43 @@ constexpr std::size_t HandbrakeButton = SDL_CONTROLLER_BUTTON_A;
 constexpr double StageTimeout = 240.0;
 // Between two clicks on the same button, so that a panel that animates in gets time.
 constexpr double ClickInterval = 0.5;
+// A menu panel that has just come up is left this long before the bot clicks on it.
+constexpr double PanelSettleSeconds = 0.5;
+
+// The menu's panels, topmost first: overlays before the screens below them. The first-run and
+// other overlays are answered with the button given; an empty button leaves the screen to the
+// bot's own choice (or, for the loading screen, to the wait).
+struct MenuPanel {
+  const char* panel;
+  const char* button;
+  const char* step;
+};
+constexpr MenuPanel MenuPanels[] = {
+    {"PolicyPanel", "AcceptPolicyButton", "accepting the privacy policy"},
+    {"NotEnoughCashPanel", "CloseNotEnoughCashButton", "closing the not-enough-cash notice"},
+    {"StorePanel", "CloseStoreButton", "closing the store"},
+    {"DailyRewardPanel", "DailyCloseButton", "closing the daily reward"},
+    {"AchievementsPanel", "AchievementsCloseButton", "closing the achievements"},
+    {"SettingsPanel", "SettingsBackButton", "closing the settings"},
+    {"QuitPanel", "QuitNoButton", "staying in the game"},
+    {"LoadingPanel", "", ""},
+    {"LevelSelectionPanel", "", ""},
+    {"VehicleSelectionPanel", "", ""},
+    {"ModePanel", "", ""},
+    {"MainPanel", "PlayButton", "PLAY"},
+};
+
+// The price in a buy button's caption ("Buy: 5000"), or -1.
+int PriceIn(const std::string& caption) {
+  const std::size_t digits = caption.find_first_of("0123456789");
+  if (digits == std::string::npos) return -1;
+  return std::atoi(caption.c_str() + digits);
+}
+
+std::string TextOf(engine::GameObject* object) {
+  const auto* label = object != nullptr ? object->GetComponentInChildren<ui::Text>(true) : nullptr;
+  return label != nullptr ? label->text : std::string();
+}
 
 // Re-plan when the car is this far off its route, at most once per ReplanInterval.
 constexpr float OffRouteM = 6.0f;
@@ -486,9 +526,13 @@ bool Autoplay::CheckChoices(std::string* error) const {
   return false;
 }
 
+bool Autoplay::ThroughMenus() const {
+  return options_.startScene.empty() || options_.startScene == "MainMenu";
+}
+
 void Autoplay::SettleVehicle() {
   const int wanted = progress::PlayerPrefsHandler::CurrentVehicle();
-  if (wanted == 0) return;
+  if (wanted == 0 || ThroughMenus()) return;
   const auto takeFirst = [](const std::string& why) {
     Log::Info("autoplay: " + why + "; taking vehicle 0");
     progress::PlayerPrefsHandler::CurrentVehicle(0);
@@ -560,7 +604,11 @@ void Autoplay::AfterFrame() {
       }
       break;
     case Stage::Menu:
-      if (scene == "GamePlay") Enter(Stage::Objective);
+      if (scene == "GamePlay") {
+        Enter(Stage::Objective);
+      } else if (scene == "MainMenu") {
+        NavigateMenu();
+      }
       break;
     case Stage::Objective:
       WaitForObjective();
@@ -580,8 +628,96 @@ void Autoplay::AfterFrame() {
 }
 
 void Autoplay::StartMissionFromMenu() {
-  Log::Info("autoplay: opening the mission from the menu");
-  engine_.LoadScene("GamePlay");
+  wantedVehicle_ = progress::PlayerPrefsHandler::CurrentVehicle();
+  std::string error;
+  const std::size_t count = content::LoadVehicleList(contentDir_, &error).size();
+  if (wantedVehicle_ < 0 || static_cast<std::size_t>(wantedVehicle_) >= count) {
+    Log::Info("autoplay: there is no vehicle " + std::to_string(wantedVehicle_) +
+              "; taking vehicle 0");
+    wantedVehicle_ = 0;
+  }
+  targetVehicle_ = wantedVehicle_;
+  shownVehicle_ = 0;
+  Log::Info("autoplay: at the menu; going to mode " + std::to_string(mode()) + ", level " +
+            std::to_string(level()) + " with vehicle " + std::to_string(wantedVehicle_));
+}
+
+std::string Autoplay::TopPanel() const {
+  for (const MenuPanel& entry : MenuPanels) {
+    if (engine_.FindObject(entry.panel) != nullptr) return entry.panel;
+  }
+  return {};
+}
+
+bool Autoplay::Click(const std::string& button, const std::string& step) {
+  lastClick_ = Now();
+  Log::Info("autoplay: menu: " + step + " (" + button + ")");
+  if (ui::ClickByName(button)) return true;
+  Log::Warning("autoplay: menu: the click on " + button + " missed; trying again");
+  return false;
+}
+
+void Autoplay::NavigateMenu() {
+  const std::string panel = TopPanel();
+  if (panel != panel_) {
+    panel_ = panel;
+    panelSince_ = Now();
+  }
+  if (panel.empty() || Now() - panelSince_ < PanelSettleSeconds ||
+      Now() - lastClick_ < ClickInterval)
+    return;
+  const auto* entry = std::find_if(std::begin(MenuPanels), std::end(MenuPanels),
+                                   [&](const MenuPanel& p) { return panel == p.panel; });
+  if (*entry->button != '\0') {
+    // A notice that the wallet falls short: the chosen vehicle is out of reach.
+    if (panel == "NotEnoughCashPanel") targetVehicle_ = 0;
+    Click(entry->button, entry->step);
+  } else if (panel == "ModePanel") {
+    Click("ModeButton" + std::to_string(mode()), "choosing mode " + std::to_string(mode()));
+  } else if (panel == "VehicleSelectionPanel") {
+    ChooseVehicle();
+  } else if (panel == "LevelSelectionPanel") {
+    ChooseLevel();
+  }
+}
+
+void Autoplay::ChooseVehicle() {
+  if (shownVehicle_ < targetVehicle_) {
+    if (Click("VehicleNextButton", "next vehicle")) ++shownVehicle_;
+    return;
+  }
+  if (shownVehicle_ > targetVehicle_) {
+    if (Click("VehiclePrevButton", "previous vehicle")) --shownVehicle_;
+    return;
+  }
+  const std::string shown = std::to_string(shownVehicle_);
+  if (engine_.FindObject("SelectButton") != nullptr) {
+    Click("SelectButton", "selecting vehicle " + shown);
+    return;
+  }
+  if (engine_.FindObject("BuyButton") == nullptr) return;
+  const int price = PriceIn(TextOf(engine_.FindObject("PriceText")));
+  progress::Data_Container* wallet = progress::Data_Container::Instance();
+  const int coins = wallet != nullptr ? wallet->Coins() : store::PlayerPrefs::GetInt("Coins", 0);
+  if (shownVehicle_ != 0 && coins >= price) {
+    Click("BuyButton", "buying vehicle " + shown + " for " + std::to_string(price) + " coins");
+    return;
+  }
+  Log::Info("autoplay: menu: vehicle " + shown + " costs " + std::to_string(price) +
+            " coins and the wallet holds " + std::to_string(coins) + "; going back to vehicle 0");
+  targetVehicle_ = 0;
+}
+
+void Autoplay::ChooseLevel() {
+  const std::string name = "LevelButton" + std::to_string(level());
+  engine::GameObject* button = engine_.FindObject(name);
+  const auto* selectable = button != nullptr ? button->GetComponent<ui::Button>() : nullptr;
+  if (selectable == nullptr || !selectable->IsInteractable()) {
+    Abort("the menu offers no playable " + name + " for mode " + std::to_string(mode()) +
+          " (it reads \"" + TextOf(button) + "\")");
+    return;
+  }
+  Click(name, "choosing level " + std::to_string(level()) + " (" + TextOf(button) + ")");
 }
 
 void Autoplay::WaitForObjective() {

@@ -181,9 +181,11 @@ class RouteDriver {
 };
 
 /// The `--autoplay` bot. It checks the chosen mission at boot (a locked level is a usage
-/// error; a vehicle that is not owned is bought when affordable, else vehicle 0 is taken),
-/// reaches the gameplay scene, starts the mission from the objective panel, drives to the
-/// parking point, waits for the end screen, leaves through Home and prints one summary line.
+/// error), goes through the menus as a player would (accepts the first-run panels, picks the
+/// mode, steps to the chosen vehicle and buys it when it is not owned and affordable, else
+/// steps back to vehicle 0, picks the level), starts the mission from the objective panel,
+/// drives to the parking point, waits for the end screen, leaves through Home and prints one
+/// summary line. A run that starts in the gameplay scene settles the vehicle at boot instead.
 ///
 /// A frame system rather than a component: it lives across the scene loads of the run, and
 /// its BeginFrame runs after the input system's polling, so what it writes into the input
@@ -200,7 +202,8 @@ class Autoplay final : public engine::FrameSystem {
   /// Before the first scene: the run must lead to a mission, and the chosen level must be
   /// unlocked in its mode. False with the reason in `error` when not.
   bool CheckChoices(std::string* error) const;
-  /// After the first scene is built: owns, buys or falls back to vehicle 0.
+  /// After the first scene is built, for a run that skips the menus: owns, buys or falls back
+  /// to vehicle 0. A run through the menus does this with the vehicle selection's buttons.
   void SettleVehicle();
 
   /// Called once when the end screen has finished, before the bot leaves it (the game writes
@@ -225,9 +228,18 @@ class Autoplay final : public engine::FrameSystem {
   std::string ActiveScene() const;
   double Now() const;
   void Enter(Stage stage);
-  /// The seam for the menus: today the bot loads the gameplay scene itself; the menu work
-  /// replaces this with clicks through the menus to the chosen mission.
+  bool ThroughMenus() const;
+  /// Notes the vehicle wanted before the menus overwrite the stored choice.
   void StartMissionFromMenu();
+  /// One step through the menu's panels per call: the topmost panel that is up decides the
+  /// click, made once the panel has had time to settle (the level buttons pop in).
+  void NavigateMenu();
+  /// The name of the topmost menu panel that is up, or empty.
+  std::string TopPanel() const;
+  void ChooseVehicle();
+  void ChooseLevel();
+  /// Clicks through the real hit-testing and logs the step; false when the press missed.
+  bool Click(const std::string& button, const std::string& step);
   void WaitForObjective();
   void BeginDriving();
   void WatchDriving();
@@ -244,6 +256,12 @@ class Autoplay final : public engine::FrameSystem {
   double lastClick_ = -1e9;
   double levelTime_ = 0.0;
   bool sawGamePlay_ = false;
+  std::string panel_;
+  double panelSince_ = 0.0;
+  // The vehicle selection starts at vehicle 0 with every load of the menu.
+  int wantedVehicle_ = 0;
+  int targetVehicle_ = 0;
+  int shownVehicle_ = 0;
   std::optional<RouteDriver> driver_;
   bool outcomeComplete_ = false;
   bool endScreenSeen_ = false;

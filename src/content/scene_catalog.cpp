@@ -4,6 +4,7 @@
 #include "content/development_menu_scene.h"
 #include "content/gameplay_scene.h"
 #include "content/level_template.h"
+#include "content/main_menu_scene.h"
 #include "content/proving_scene.h"
 #include "content/showcase_scene.h"
 #include "content/vehicle_template.h"
@@ -15,12 +16,14 @@ void RegisterScenes(engine::Engine& engine, const BootChoices& choices) {
   RegisterLevelTemplates(engine, choices.contentDir);
   engine.RegisterScene(FirstScene,
                        {[choices](engine::Scene& scene) { BuildBootScene(scene, choices); }, {}});
-  // Until the front end arrives, the menu is a development menu that leads to the missions and
-  // the development scenes.
-  engine.RegisterScene("MainMenu", {[dir = choices.contentDir](engine::Scene& scene) {
-                                      BuildDevelopmentMenuScene(scene, dir);
-                                    },
-                                    {}});
+  engine.RegisterScene(
+      "MainMenu",
+      {[dir = choices.contentDir](engine::Scene& scene) { BuildMainMenuScene(scene, dir); }, {}});
+  // The development menu stays reachable by --start-scene, with its links to the test scenes.
+  engine.RegisterScene("DevMenu", {[dir = choices.contentDir](engine::Scene& scene) {
+                                     BuildDevelopmentMenuScene(scene, dir);
+                                   },
+                                   {}});
   engine.RegisterScene(
       "GamePlay",
       {[dir = choices.contentDir](engine::Scene& scene) { BuildGameplayScene(scene, dir); }, {}});

@@ -9,8 +9,11 @@
 #include <iterator>
 #include <map>
 #include <memory>
+#include <optional>
 #include <sstream>
+#include <string>
 #include <thread>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -387,8 +390,8 @@ TEST(AutoplayRun, DrivesThroughTheWindowedInputPathToo) {
   EXPECT_EQ(result.exitCode, 1) << "the frame budget ends the run before the mission";
 }
 
-// The vehicle is settled at boot: bought when the wallet holds at least its price, else
-// vehicle 0.
+// A run that skips the menus settles the vehicle at boot: bought when the wallet holds at least
+// its price, else vehicle 0.
 TEST(AutoplayRun, BuysTheChosenVehicleWhenAffordableElseTakesTheFirst) {
   std::string error;
   const std::vector<std::string> names = content::LoadVehicleList(Content, &error);
@@ -412,12 +415,84 @@ TEST(AutoplayRun, BuysTheChosenVehicleWhenAffordableElseTakesTheFirst) {
     app::Options options;
     options.dataDir = dir.str();
     options.autoplay = true;
+    options.startScene = "GamePlay";
     options.vehicle = 1;
     TestGame game(options);
     ASSERT_TRUE(game.Boot());
     EXPECT_EQ(progress::PlayerPrefsHandler::CurrentVehicle(), c.vehicle);
     EXPECT_EQ(game.game().store().GetInt("Coins"), c.left);
     EXPECT_EQ(game.game().store().GetInt("Vehicle1"), c.vehicle == 1 ? 1 : 0);
+  }
+}
+
+void SeedCoins(const TempDir& dir, int coins) {
+  std::string error;
+  auto store = store::KeyValueStore::Open(dir.path() / "store.db", &error);
+  ASSERT_NE(store, nullptr) << error;
+  store->SetInt("Coins", coins);
+}
+
+// From the first scene the bot goes through the real menus: the loading screen, the policy, the
+// mode, the vehicle selection's own buy button, the level, the menu's loading screen.
+TEST(AutoplayRun, PlaysFromTheFirstSceneThroughTheMenusBuyingTheVehicleOnlyWhenItCan) {
+  const int price = [] {
+    std::string error;
+    const std::vector<std::string> names = content::LoadVehicleList(Content, &error);
+    const auto second = names.size() > 1
+                            ? content::VehicleDefinition::Load(
+                                  Content / "JeepsPlayers" / (names[1] + ".json"), &error)
+                            : std::nullopt;
+    return second ? second->price : 0;
+  }();
+  ASSERT_GT(price, 0);
+  const int reward = Level(1, 0).rewardCoins;
+  struct Run {
+    int coins;
+    std::vector<std::string> extra;
+    bool bought;
+    TempDir dir;
+    ProcessResult result;
+  };
+  Run runs[] = {{0, {}, false, {}, {}},
+                {price, {"--vehicle", "1"}, true, {}, {}},
+                {price - 1, {"--vehicle", "1"}, false, {}, {}}};
+  {
+    std::vector<std::thread> threads;
+    for (Run& run : runs) {
+      SeedCoins(run.dir, run.coins);
+      threads.emplace_back([&run] {
+        std::vector<std::string> args{"--headless", "--autoplay", "--mode",     "1",
+                                      "--level",    "0",          "--data-dir", run.dir.str()};
+        args.insert(args.end(), run.extra.begin(), run.extra.end());
+        run.result = Game(args);
+      });
+    }
+    for (std::thread& thread : threads) thread.join();
+  }
+  for (Run& run : runs) {
+    SCOPED_TRACE("coins " + std::to_string(run.coins) + (run.extra.empty() ? "" : ", vehicle 1"));
+    ASSERT_EQ(run.result.exitCode, 0) << run.result.out << run.result.err;
+    const nlohmann::json summary = nlohmann::json::parse(run.result.out, nullptr, false);
+    ASSERT_TRUE(summary.is_object()) << "one JSON line on stdout: " << run.result.out;
+    EXPECT_EQ(summary["outcome"], "complete");
+    EXPECT_EQ(summary["mode"], 1);
+    EXPECT_EQ(summary["level"], 0);
+    const int left = run.coins - (run.bought ? price : 0) + reward;
+    EXPECT_EQ(summary["coins"], left);
+
+    std::map<std::string, nlohmann::json> store = DumpStore(run.dir);
+    EXPECT_EQ(store["Coins"], left);
+    EXPECT_EQ(store["PrivacyPolicy"], 1) << "accepted on the way";
+    EXPECT_EQ(store["CurrentVehicle"], run.bought ? 1 : 0);
+    EXPECT_EQ(store.count("Vehicle1") != 0 && store["Vehicle1"] == 1, run.bought);
+    EXPECT_EQ(store["Mode1LevelsUnlocked"], 1);
+
+    std::ifstream file(run.dir.path() / "trailhead.log");
+    const std::string log((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    for (const char* step : {"(AcceptPolicyButton)", "(PlayButton)", "(ModeButton1)",
+                             "(SelectButton)", "(LevelButton0)"})
+      EXPECT_NE(log.find(step), std::string::npos) << step;
+    EXPECT_EQ(log.find("(BuyButton)") != std::string::npos, run.bought);
   }
 }
 

@@ -1,12 +1,16 @@
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "foundation/coroutine_extensions.h"
 #include "foundation/debug_extensions.h"
 #include "foundation/hard_core_system_settings_controller.h"
 #include "foundation/main_thread_dispatcher.h"
 #include "mission/sound_manager.h"
 #include "platform/store/key_value_store.h"
+#include "platform/ui/image.h"
 #include "platform/ui/pointer_simulation.h"
+#include "platform/ui/text.h"
 #include "progress/data_container.h"
 #include "progress/database_manager.h"
 #include "tests/support/test_game.h"
@@ -25,20 +29,33 @@ void ExpectLongLivedObjects() {
   EXPECT_TRUE(mission::SoundManager::instance->bgAudioSource->isPlaying()) << "the music";
 }
 
-TEST(Boot, FirstSceneHandsOverToTheMenuKeepingItsLongLivedObjects) {
+TEST(Boot, FirstSceneHandsOverToTheMenuThroughItsLoadingScreen) {
   TestGame game;
   ASSERT_TRUE(game.Boot());
   EXPECT_EQ(game.activeSceneName(), "Boot");
-  ASSERT_TRUE(game.StepUntil([&] { return game.activeSceneName() == "MainMenu"; }, 300));
+  // Half-way through the loading screen's minimum time: still on the first scene.
+  game.StepSeconds(0.5);
+  EXPECT_EQ(game.activeSceneName(), "Boot");
+  engine::GameObject* value = game.Find("LoadingValueText");
+  engine::GameObject* bar = game.Find("LoadingBar");
+  ASSERT_NE(value, nullptr);
+  ASSERT_NE(bar, nullptr);
+  const std::string shown = value->GetComponent<ui::Text>()->text;
+  const std::string prefix = "LOADING...     ";
+  ASSERT_EQ(shown.rfind(prefix, 0), 0u) << shown;
+  EXPECT_NEAR(std::stoi(shown.substr(prefix.size())), 50, 5) << shown;
+  EXPECT_NEAR(bar->GetComponent<ui::Image>()->fillAmount, 0.5f, 0.05f);
+  ASSERT_TRUE(game.StepUntil([&] { return game.activeSceneName() == "MainMenu"; }, 120));
   ExpectLongLivedObjects();
-  EXPECT_EQ(game.Find("BootHandOver"), nullptr);
+  EXPECT_EQ(game.Find("BootCanvas"), nullptr) << "the loading screen went with its scene";
 }
 
-TEST(Boot, MenuLeadsToTheDevelopmentScenesAndQuits) {
-  TestGame game;
+TEST(Boot, DevelopmentMenuLeadsToTheDevelopmentScenes) {
+  app::Options options;
+  options.startScene = "DevMenu";
+  TestGame game(options);
   ASSERT_TRUE(game.Boot());
-  ASSERT_TRUE(game.StepUntil([&] { return game.activeSceneName() == "MainMenu"; }, 300));
-  game.Step();
+  game.Step(2);
   ASSERT_TRUE(ui::ClickByName("Showcase"));
   game.Step();
   EXPECT_EQ(game.activeSceneName(), "Showcase");
@@ -50,7 +67,10 @@ TEST(Boot, MenuQuitEndsTheRun) {
   ASSERT_TRUE(game.Boot());
   ASSERT_TRUE(game.StepUntil([&] { return game.activeSceneName() == "MainMenu"; }, 300));
   game.Step();
-  ASSERT_TRUE(ui::ClickByName("Quit"));
+  ASSERT_TRUE(ui::ClickByName("AcceptPolicyButton"));
+  ASSERT_TRUE(ui::ClickByName("QuitButton"));
+  EXPECT_FALSE(game.engine().quitRequested()) << "the confirmation comes first";
+  ASSERT_TRUE(ui::ClickByName("QuitYesButton"));
   EXPECT_TRUE(game.engine().quitRequested());
 }
 

@@ -1,0 +1,303 @@
+#include "content/menu_engagement_panels.h"
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "engagement/achievement_element.h"
+#include "engagement/achievements_manager.h"
+#include "engagement/achievements_screen.h"
+#include "engagement/daily_reward_screen.h"
+#include "frontend/main_menu.h"
+#include "platform/engine/animator.h"
+#include "platform/render/palette.h"
+#include "platform/ui/button.h"
+#include "platform/ui/image.h"
+#include "platform/ui/layout_group.h"
+#include "platform/ui/rect_transform.h"
+#include "platform/ui/slider.h"
+#include "platform/ui/text.h"
+#include "platform/ui/ui_factory.h"
+
+namespace trailhead::content {
+
+namespace {
+
+using engine::GameObject;
+using render::Palette;
+using render::Rgb;
+
+constexpr glm::vec2 Centre{0.5f, 0.5f};
+constexpr glm::vec2 Top{0.5f, 1.0f};
+constexpr glm::vec2 Bottom{0.5f, 0.0f};
+constexpr glm::vec2 TopLeft{0.0f, 1.0f};
+constexpr glm::vec2 Left{0.0f, 0.5f};
+constexpr glm::vec2 Right{1.0f, 0.5f};
+constexpr glm::vec2 BottomLeft{0.0f, 0.0f};
+// Wide enough for seven tiles, narrow enough for a 4:3 window at the reference height.
+constexpr glm::vec2 CardSize{1640.0f, 960.0f};
+constexpr glm::vec2 DailyCardSize{CardSize.x, 800.0f};
+constexpr float ButtonHeight = 130.0f;
+
+struct Looks {
+  ui::RoundedSprite card = ui::MakeRoundedRectSprite(32);
+  ui::RoundedSprite tile = ui::MakeRoundedRectSprite(22);
+  ui::RoundedSprite disc = ui::MakeRoundedRectSprite(64);
+};
+
+const Looks& Shared() {
+  static const Looks looks;
+  return looks;
+}
+
+ui::RectTransform& RectOf(GameObject& object) { return *object.GetComponent<ui::RectTransform>(); }
+
+void Round(ui::Image& image, const ui::RoundedSprite& sprite, bool sliced = true) {
+  image.sprite = sprite.texture;
+  image.border = sliced ? sprite.border : glm::vec4(0.0f);
+}
+
+ui::Image& Shape(const std::string& name, GameObject& parent, glm::vec2 anchor, glm::vec2 size,
+                 glm::vec2 offset, const glm::vec4& color) {
+  ui::Image& image = ui::UiFactory::CreateImage(name, parent, size, color);
+  RectOf(image.gameObject()).Place(anchor, size, offset);
+  image.raycastTarget = false;
+  return image;
+}
+
+struct TextStyle {
+  float fontSize = 40.0f;
+  ui::TextAnchor alignment = ui::TextAnchor::MiddleCenter;
+  glm::vec4 color{1.0f};
+  bool bold = false;
+};
+
+// One line that shrinks rather than overflows its rect.
+ui::Text& Line(const std::string& name, GameObject& parent, const std::string& text,
+               const TextStyle& style, glm::vec2 anchor, glm::vec2 size, glm::vec2 offset) {
+  ui::Text& label = ui::UiFactory::CreateText(name, parent, text, style.fontSize, style.alignment);
+  RectOf(label.gameObject()).Place(anchor, size, offset);
+  label.color = style.color;
+  label.fontStyle = style.bold ? ui::FontStyle::Bold : ui::FontStyle::Normal;
+  label.wrap = false;
+  label.bestFit = true;
+  label.minFontSize = std::min(style.fontSize, 22.0f);
+  label.raycastTarget = false;
+  return label;
+}
+
+glm::vec4 White() { return glm::vec4(1.0f); }
+glm::vec4 Muted() { return glm::vec4(0.78f, 0.82f, 0.86f, 1.0f); }
+
+ui::Button& MakeButton(const std::string& name, GameObject& parent, const std::string& caption,
+                       ui::ButtonStyle style, glm::vec2 size, glm::vec2 anchor, glm::vec2 offset) {
+  ui::Button& button = ui::UiFactory::CreateButton(name, parent, caption, style, size);
+  RectOf(button.gameObject()).Place(anchor, size, offset);
+  if (auto* image = button.gameObject().GetComponent<ui::Image>()) Round(*image, Shared().tile);
+  button.onClick.AddListener([] { frontend::PlayButtonClick(); });
+  return button;
+}
+
+// A dimmed full-screen panel with a centred card; returns the card.
+GameObject& ModalCard(GameObject& panel, const std::string& title, glm::vec2 size) {
+  ui::Image& card = Shape("Card", panel, Centre, size, {0.0f, 0.0f}, Rgb(Palette::UiPanel, 0.96f));
+  Round(card, Shared().card);
+  card.raycastTarget = true;
+  Line("Title", card.gameObject(), title,
+       {72.0f, ui::TextAnchor::MiddleCenter, Rgb(Palette::PrimaryButton), true}, Top,
+       {size.x - 120.0f, 100.0f}, {0.0f, -36.0f});
+  Shape("Title Rule", card.gameObject(), Top, {140.0f, 6.0f}, {0.0f, -142.0f},
+        Rgb(Palette::PrimaryButton));
+  return card.gameObject();
+}
+
+GameObject& MakePanel(const std::string& name, GameObject& canvasRoot) {
+  ui::Image& panel = ui::UiFactory::CreatePanel(name, canvasRoot);
+  panel.color = Rgb(Palette::UiPanel, 0.6f);
+  return panel.gameObject();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Daily reward: seven tiles in a row, the claim under them.
+
+constexpr glm::vec2 TileSize{206.0f, 330.0f};
+constexpr float TileGap = 20.0f;
+
+engagement::DailyTile BuildTile(GameObject& strip, int day, float x) {
+  ui::Image& tile = Shape("DailyDay" + std::to_string(day), strip, Left, TileSize, {x, 0.0f},
+                          Rgb(Palette::SecondaryButton));
+  Round(tile, Shared().tile);
+  GameObject& object = tile.gameObject();
+  Line("Day", object, "DAY " + std::to_string(day),
+       {40.0f, ui::TextAnchor::MiddleCenter, White(), true}, Top, {TileSize.x - 20.0f, 60.0f},
+       {0.0f, -18.0f});
+  // Coin days show a coin; the jeep days' caption says what they give.
+  const std::vector<engagement::DailyPrize> prizes = engagement::DailyPrizes();
+  const auto index = static_cast<std::size_t>(day - 1);
+  if (index < prizes.size() && prizes[index].amount > 0) {
+    ui::Image& coin =
+        Shape("Coin", object, Centre, glm::vec2(70.0f), {0.0f, 24.0f}, Rgb(Palette::CoinGold));
+    Round(coin, Shared().disc, false);
+  }
+  engagement::DailyTile parts;
+  parts.background.Reset(&tile);
+  parts.prize.Reset(&Line("Prize", object, "",
+                          {40.0f, ui::TextAnchor::MiddleCenter, Rgb(Palette::CoinGold), true},
+                          Centre, {TileSize.x - 20.0f, 56.0f}, {0.0f, -50.0f}));
+  parts.state.Reset(&Line("State", object, "",
+                          {30.0f, ui::TextAnchor::MiddleCenter, White(), false}, Bottom,
+                          {TileSize.x - 20.0f, 48.0f}, {0.0f, 20.0f}));
+  return parts;
+}
+
+GameObject& BuildDailyRewardPanel(GameObject& canvasRoot) {
+  GameObject& panel = MakePanel("DailyRewardPanel", canvasRoot);
+  auto& screen = panel.AddComponent<engagement::DailyRewardScreen>();
+  GameObject& card = ModalCard(panel, "DAILY REWARD", DailyCardSize);
+
+  const float stripWidth = 7.0f * TileSize.x + 6.0f * TileGap;
+  GameObject& strip = ui::UiFactory::CreateObject("Days", card);
+  RectOf(strip).Place(Top, {stripWidth, TileSize.y}, {0.0f, -180.0f});
+  for (int day = 1; day <= 7; ++day) {
+    const float x = static_cast<float>(day - 1) * (TileSize.x + TileGap);
+    screen.tiles.push_back(BuildTile(strip, day, x));
+  }
+
+  screen.comeBackText.Reset(&Line("ComeBackText", card, "Come back tomorrow for the next prize",
+                                  {40.0f, ui::TextAnchor::MiddleCenter, Muted(), false}, Top,
+                                  {1200.0f, 50.0f}, {0.0f, -570.0f}));
+  screen.confirmationText.Reset(
+      &Line("ConfirmationText", card, "",
+            {44.0f, ui::TextAnchor::MiddleCenter, Rgb(Palette::Success), true}, Top,
+            {1200.0f, 56.0f}, {0.0f, -512.0f}));
+
+  engine::Ref<engagement::DailyRewardScreen> screenRef(&screen);
+  ui::Button& claim = MakeButton("DailyClaimButton", card, "CLAIM", ui::ButtonStyle::Primary,
+                                 {440.0f, ButtonHeight}, Bottom, {-250.0f, 30.0f});
+  claim.onClick.AddListener([screenRef] {
+    if (screenRef) screenRef->Claim();
+  });
+  screen.claimButton.Reset(&claim);
+  ui::Button& close = MakeButton("DailyCloseButton", card, "CLOSE", ui::ButtonStyle::Secondary,
+                                 {360.0f, ButtonHeight}, Bottom, {250.0f, 30.0f});
+  close.onClick.AddListener([screenRef] {
+    if (screenRef) screenRef->Close();
+  });
+  return panel;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Achievements: two columns of three rows, each with its claim or its badge on the right.
+
+constexpr glm::vec2 RowSize{760.0f, 186.0f};
+constexpr glm::vec2 RowGap{24.0f, 20.0f};
+constexpr float RowSide = 250.0f;  // the right part: claim button or badge
+constexpr float StateWidth = 170.0f;
+
+ui::Slider& ProgressBar(GameObject& row) {
+  const glm::vec2 size{RowSize.x - RowSide - 60.0f - StateWidth, 24.0f};
+  ui::Slider& bar = ui::UiFactory::CreateSlider("Progress", row, size);
+  RectOf(bar.gameObject()).Place(BottomLeft, size, {30.0f + StateWidth, 26.0f});
+  // A read-out, not a control: no handle, and nothing in it takes the pointer (a disabled
+  // slider would grey the fill out).
+  bar.gameObject().GetComponent<ui::Image>()->raycastTarget = false;
+  for (const auto& child : bar.gameObject().children()) {
+    if (child->name == "Handle Slide Area") child->SetActive(false);
+    if (child->name == "Background" || child->name == "Fill Area")
+      RectOf(*child).SetAnchors({0.0f, 0.0f}, {1.0f, 1.0f});
+    if (auto* image = child->GetComponent<ui::Image>()) {
+      image->raycastTarget = false;
+      image->color = Rgb(Palette::UiPanel);
+      Round(*image, Shared().tile);
+    }
+  }
+  if (bar.fillRect) {
+    if (auto* fill = bar.fillRect->gameObject().GetComponent<ui::Image>())
+      Round(*fill, Shared().disc);
+  }
+  return bar;
+}
+
+void Badge(GameObject& row, engagement::AchievementElement& element) {
+  ui::Text& badge = Line("Badge", row, "CLAIMED",
+                         {34.0f, ui::TextAnchor::MiddleLeft, Rgb(Palette::Success), true}, Right,
+                         {RowSide - 100.0f, 60.0f}, {-24.0f, 0.0f});
+  ui::Image& medal = Shape("Medal", badge.gameObject(), Left, glm::vec2(64.0f), {-78.0f, 0.0f},
+                           Rgb(Palette::CoinGold));
+  Round(medal, Shared().disc, false);
+  ui::Image& ribbon =
+      Shape("Ribbon", medal.gameObject(), Centre, glm::vec2(30.0f), {0.0f, 0.0f}, Rgb(0xD99A1E));
+  Round(ribbon, Shared().disc, false);
+  badge.gameObject().SetActive(false);
+  element.rewardText.Reset(&badge);
+}
+
+sdk::AchievementRowView& BuildAchievementRow(GameObject& grid,
+                                             const sdk::AchievementDefinition& definition) {
+  ui::Image& background =
+      ui::UiFactory::CreateImage("AchievementRow" + std::to_string(definition.id), grid, RowSize,
+                                 Rgb(Palette::SecondaryButton));
+  Round(background, Shared().tile);
+  GameObject& row = background.gameObject();
+  row.AddComponent<engine::Animator>(engine::AnimatorController::FadeIn("Fade"));
+  auto& element = row.AddComponent<engagement::AchievementElement>();
+  element.icon.Reset(&background);
+
+  const float textWidth = RowSize.x - RowSide - 60.0f;
+  element.header.Reset(&Line("Header", row, "", {42.0f, ui::TextAnchor::MiddleLeft, White(), true},
+                             TopLeft, {textWidth, 52.0f}, {30.0f, -14.0f}));
+  element.descriptionText.Reset(&Line("Description", row, "",
+                                      {30.0f, ui::TextAnchor::MiddleLeft, Muted(), false}, TopLeft,
+                                      {textWidth, 40.0f}, {30.0f, -68.0f}));
+  element.state.Reset(&Line("State", row, "",
+                            {26.0f, ui::TextAnchor::MiddleLeft, Rgb(Palette::PrimaryButton), true},
+                            BottomLeft, {StateWidth - 14.0f, 34.0f}, {30.0f, 21.0f}));
+  element.progressBar.Reset(&ProgressBar(row));
+  Badge(row, element);
+  element.claimButton.Reset(&MakeButton("ClaimButton", row, "CLAIM", ui::ButtonStyle::Success,
+                                        {RowSide - 40.0f, 120.0f}, Right, {-24.0f, 0.0f}));
+  return element;
+}
+
+GameObject& BuildAchievementsPanel(GameObject& canvasRoot) {
+  GameObject& panel = MakePanel("AchievementsPanel", canvasRoot);
+  auto& screen = panel.AddComponent<engagement::AchievementsScreen>();
+  screen.rowFactory = BuildAchievementRow;
+  GameObject& card = ModalCard(panel, "ACHIEVEMENTS", CardSize);
+
+  const glm::vec2 gridSize{2.0f * RowSize.x + RowGap.x, 3.0f * RowSize.y + 2.0f * RowGap.y};
+  GameObject& grid = ui::UiFactory::CreateObject("achievementsGrid", card);
+  RectOf(grid).Place(Top, gridSize, {0.0f, -172.0f});
+  auto& layout = grid.AddComponent<ui::GridLayoutGroup>();
+  layout.cellSize = RowSize;
+  layout.spacing = RowGap;
+  layout.constraint = ui::GridLayoutGroup::Constraint::FixedColumnCount;
+  layout.constraintCount = 2;
+
+  // The registry lives outside the panel so that it is found while the panel is closed.
+  GameObject& registry = ui::UiFactory::CreateObject("AchievementsManager", canvasRoot);
+  registry.AddComponent<engagement::AchievementsManager>().achievementsGrid.Reset(&layout);
+  screen.Refresh(grid);
+
+  engine::Ref<engagement::AchievementsScreen> screenRef(&screen);
+  ui::Button& close =
+      MakeButton("AchievementsCloseButton", card, "CLOSE", ui::ButtonStyle::Secondary,
+                 {360.0f, ButtonHeight}, Bottom, {0.0f, 40.0f});
+  close.onClick.AddListener([screenRef] {
+    if (screenRef) screenRef->Close();
+  });
+  return panel;
+}
+
+}  // namespace
+
+EngagementPanels BuildEngagementPanels(engine::GameObject& canvasRoot) {
+  EngagementPanels panels;
+  panels.dailyRewardPanel.Reset(&BuildDailyRewardPanel(canvasRoot));
+  panels.achievementsPanel.Reset(&BuildAchievementsPanel(canvasRoot));
+  panels.dailyRewardPanel->SetActive(false);
+  panels.achievementsPanel->SetActive(false);
+  return panels;
+}
+
+}  // namespace trailhead::content

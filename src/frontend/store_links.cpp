@@ -1,0 +1,39 @@
+#include "frontend/store_links.h"
+
+#include <string_view>
+
+#include "platform/engine/application.h"
+#include "platform/engine/engine.h"
+
+namespace trailhead::frontend {
+namespace {
+
+constexpr std::string_view StoreAppPrefix = "market://details?id=";
+constexpr std::string_view StoreWebPrefix = "https://play.google.com/store/apps/details?id=";
+
+}  // namespace
+
+std::string StorePageAddress() {
+  engine::Engine* engine = engine::Engine::Current();
+  std::string address(StoreAppPrefix);
+  if (engine != nullptr) address += engine->appInfo().identifier;
+  return address;
+}
+
+std::optional<std::string> StoreWebAddress(const std::string& address) {
+  if (!address.starts_with(StoreAppPrefix)) return std::nullopt;
+  return std::string(StoreWebPrefix) + address.substr(StoreAppPrefix.size());
+}
+
+bool OpenLink(const std::string& address) {
+  bool opened = engine::Application::OpenURL(address);
+#ifndef __ANDROID__
+  // The desktop opener starts even when nothing handles the store app's scheme, so its
+  // answer cannot tell whether the page appeared: the web page is opened as well.
+  if (const std::optional<std::string> web = StoreWebAddress(address))
+    opened = engine::Application::OpenURL(*web) || opened;
+#endif
+  return opened;
+}
+
+}  // namespace trailhead::frontend
