@@ -1,5 +1,10 @@
 #include <gtest/gtest.h>
 
+#include "app/boot/autoplay.h"
+#include "platform/engine/time.h"
+#include "platform/input/input.h"
+#include "platform/vehicle/car_controller.h"
+
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -101,17 +106,24 @@ class MenuRoad : public ::testing::Test {
     shownCoinLabels += static_cast<int>(labels.size());
   }
 
-  // Starts the mission and parks on the spot at once: the driving itself is the bot's test.
+  // Starts the mission and lets the bot's driver take the jeep to the parking point through
+  // the player's controls.
   void CompleteMission() {
     ASSERT_TRUE(game.StepUntil([&] { return GameManager::instance.get() != nullptr; }, 60 * 5));
     GameManager& manager = *GameManager::instance;
     Tap("StartButton", 30);  // after the intro carrier's ride
     game.StepSeconds(0.6);
-    engine::GameObject& jeep = *manager.vehicleObj;
-    jeep.GetComponent<physics::Rigidbody>()->SetVelocity(glm::vec3(0.0f));
-    jeep.transform.SetPosition(manager.levelInfo->parkingPoint->transform.position() +
-                               glm::vec3(0.0f, 0.3f, 0.0f));
-    ASSERT_TRUE(game.StepUntil([&] { return manager.isGameOver; }, 60 * 4));
+    app::RouteDriver driver(manager.vehicleObj->GetComponent<vehicle::CarController>(),
+                            manager.levelInfo->parkingPoint->transform.position(),
+                            app::DrivingStyle::Gentle());
+    ASSERT_TRUE(game.StepUntil(
+        [&] {
+          driver.Drive(input::Input::state(), engine::Time::time(), 1.0f / 60.0f);
+          return manager.isGameOver;
+        },
+        60 * 120));
+    app::RouteDriver::Release(input::Input::state());
+    EXPECT_EQ(manager.cause(), mission::MissionCause::Complete);
     ASSERT_TRUE(game.StepUntil([&] { return manager.endScreenDone(); }, 60 * 15));
     Tap("CompleteHomeButton");
   }
