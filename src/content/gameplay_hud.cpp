@@ -1,5 +1,7 @@
 #include "content/gameplay_hud.h"
 
+#include "content/menu_widgets.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -41,31 +43,6 @@ struct Sprites {
   ui::RoundedSprite mapInnerRing;
   ui::RoundedSprite barFrame;
 };
-
-// A white rounded-rectangle outline (transparent inside) for 9-slicing: `thickness` pixels
-// wide, following a corner of `radius` pixels on its outer edge.
-ui::RoundedSprite MakeRingSprite(int radius, int thickness) {
-  const int side = radius * 2 + 2;
-  auto texture = std::make_shared<render::UiTexture>();
-  texture->image.width = side;
-  texture->image.height = side;
-  texture->image.rgba.assign(static_cast<std::size_t>(side * side * 4), 255);
-  const float outer = static_cast<float>(radius);
-  const float inner = static_cast<float>(radius - thickness);
-  const glm::vec2 lo(outer);
-  const glm::vec2 hi(static_cast<float>(side) - outer);
-  for (int y = 0; y < side; ++y) {
-    for (int x = 0; x < side; ++x) {
-      const glm::vec2 p(static_cast<float>(x) + 0.5f, static_cast<float>(y) + 0.5f);
-      const float distance = glm::length(p - glm::clamp(p, lo, hi));
-      const float inOuter = std::clamp(outer - distance + 0.5f, 0.0f, 1.0f);
-      const float inInner = std::clamp(inner - distance + 0.5f, 0.0f, 1.0f);
-      texture->image.rgba[static_cast<std::size_t>((y * side + x) * 4 + 3)] =
-          static_cast<std::uint8_t>(std::lround(inOuter * (1.0f - inInner) * 255.0f));
-    }
-  }
-  return {texture, glm::vec4(static_cast<float>(radius + 1))};
-}
 
 // Keeps a second image over the unfilled part of a bar, so that the bar's track disappears
 // with the bar's own object (the game shows and hides only the fill's object).
@@ -544,9 +521,9 @@ void BuildLoading(engine::GameObject& root, const Sprites& sprites, GameplayHud&
 
 GameplayHud BuildGameplayHud(const GameplayHudActions& actions) {
   Sprites sprites;
-  sprites.mapRing = MakeRingSprite(MapRingRadius, MapRingThickness);
-  sprites.mapInnerRing = MakeRingSprite(MapRingRadius - (MapRingThickness - 4), 4);
-  sprites.barFrame = MakeRingSprite(12, 4);
+  sprites.mapRing = widgets::MakeRingSprite(MapRingRadius, MapRingThickness);
+  sprites.mapInnerRing = widgets::MakeRingSprite(MapRingRadius - (MapRingThickness - 4), 4);
+  sprites.barFrame = widgets::MakeRingSprite(12, 4);
 
   GameplayHud hud;
   ui::Canvas& canvas = ui::UiFactory::CreateCanvas("GameplayCanvas");

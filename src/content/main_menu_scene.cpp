@@ -1,5 +1,7 @@
 #include "content/main_menu_scene.h"
 
+#include "content/menu_widgets.h"
+
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -49,6 +51,7 @@ namespace {
 using engine::GameObject;
 using render::Palette;
 using render::Rgb;
+using namespace widgets;
 
 // ---------------------------------------------------------------------------------------------
 // The 3D backdrop: a clearing in the jungle, seen from low down, with the interface on its left.
@@ -218,19 +221,6 @@ GameObject& BuildBackdrop() {
 // ---------------------------------------------------------------------------------------------
 // Interface helpers, in the look of the gameplay screens.
 
-constexpr float Margin = 48.0f;
-constexpr float Gap = 24.0f;
-constexpr glm::vec2 Centre{0.5f, 0.5f};
-constexpr glm::vec2 Top{0.5f, 1.0f};
-constexpr glm::vec2 Bottom{0.5f, 0.0f};
-constexpr glm::vec2 TopLeft{0.0f, 1.0f};
-constexpr glm::vec2 TopRight{1.0f, 1.0f};
-constexpr glm::vec2 Left{0.0f, 0.5f};
-constexpr float ButtonHeight = 120.0f;
-
-glm::vec4 White() { return Rgb(0xFFFFFF); }
-glm::vec4 MutedText() { return Rgb(0xC9D3DC); }
-
 // Each sprite is one texture shared by every widget that uses it.
 struct Sprites {
   ui::RoundedSprite button = ui::MakeRoundedRectSprite(22);
@@ -240,120 +230,14 @@ struct Sprites {
   ui::RoundedSprite ring;
 };
 
-// A white rounded-rectangle outline, transparent inside, for 9-slicing.
-ui::RoundedSprite MakeRingSprite(int radius, int thickness) {
-  const int side = radius * 2 + 2;
-  auto texture = std::make_shared<render::UiTexture>();
-  texture->image.width = side;
-  texture->image.height = side;
-  texture->image.rgba.assign(static_cast<std::size_t>(side * side * 4), 255);
-  const float outer = static_cast<float>(radius);
-  const float inner = static_cast<float>(radius - thickness);
-  const glm::vec2 lo(outer);
-  const glm::vec2 hi(static_cast<float>(side) - outer);
-  for (int y = 0; y < side; ++y) {
-    for (int x = 0; x < side; ++x) {
-      const glm::vec2 p(static_cast<float>(x) + 0.5f, static_cast<float>(y) + 0.5f);
-      const float distance = glm::length(p - glm::clamp(p, lo, hi));
-      const float inOuter = std::clamp(outer - distance + 0.5f, 0.0f, 1.0f);
-      const float inInner = std::clamp(inner - distance + 0.5f, 0.0f, 1.0f);
-      texture->image.rgba[static_cast<std::size_t>((y * side + x) * 4 + 3)] =
-          static_cast<std::uint8_t>(std::lround(inOuter * (1.0f - inInner) * 255.0f));
-    }
-  }
-  return {texture, glm::vec4(static_cast<float>(radius + 1))};
-}
-
-ui::RectTransform& RectOf(GameObject& object) { return *object.GetComponent<ui::RectTransform>(); }
-
-void Place(GameObject& object, glm::vec2 anchor, glm::vec2 size, glm::vec2 offset) {
-  RectOf(object).Place(anchor, size, offset);
-}
-
-void UseSprite(ui::Image& image, const ui::RoundedSprite& sprite, bool sliced = true) {
-  image.sprite = sprite.texture;
-  image.border = sliced ? sprite.border : glm::vec4(0.0f);
-}
-
-// A decoration: drawn, never in the pointer's way.
-ui::Image& Shape(const std::string& name, GameObject& parent, glm::vec2 anchor, glm::vec2 size,
-                 glm::vec2 offset, const glm::vec4& color) {
-  ui::Image& image = ui::UiFactory::CreateImage(name, parent, size, color);
-  Place(image.gameObject(), anchor, size, offset);
-  image.raycastTarget = false;
-  return image;
-}
-
 ui::Image& Disc(const std::string& name, GameObject& parent, const Sprites& sprites,
                 glm::vec2 anchor, float diameter, glm::vec2 offset, const glm::vec4& color) {
-  ui::Image& image = Shape(name, parent, anchor, glm::vec2(diameter), offset, color);
-  UseSprite(image, sprites.disc, false);
-  return image;
+  return widgets::Disc(name, parent, sprites.disc, anchor, diameter, offset, color);
 }
 
-struct LabelStyle {
-  float fontSize = 40.0f;
-  ui::TextAnchor alignment = ui::TextAnchor::MiddleCenter;
-  glm::vec4 color{1.0f};
-  bool bold = false;
-};
-
-ui::Text& Label(const std::string& name, GameObject& parent, const std::string& text,
-                const LabelStyle& style, glm::vec2 anchor, glm::vec2 size, glm::vec2 offset) {
-  ui::Text& label = ui::UiFactory::CreateText(name, parent, text, style.fontSize, style.alignment);
-  Place(label.gameObject(), anchor, size, offset);
-  label.color = style.color;
-  label.fontStyle = style.bold ? ui::FontStyle::Bold : ui::FontStyle::Normal;
-  return label;
-}
-
-// A one-line label that shrinks rather than runs out of its rect.
-ui::Text& FittedLabel(const std::string& name, GameObject& parent, const std::string& text,
-                      const LabelStyle& style, glm::vec2 anchor, glm::vec2 size, glm::vec2 offset) {
-  ui::Text& label = Label(name, parent, text, style, anchor, size, offset);
-  label.wrap = false;
-  label.bestFit = true;
-  label.minFontSize = std::min(style.fontSize, 24.0f);
-  return label;
-}
-
-ui::Text& LabelOf(ui::Button& button) {
-  return *button.gameObject().GetComponentInChildren<ui::Text>(true);
-}
-
-struct ButtonLayout {
-  std::string name;
-  std::string caption;
-  ui::ButtonStyle style = ui::ButtonStyle::Secondary;
-  glm::vec2 anchor = Centre;
-  glm::vec2 size{360.0f, ButtonHeight};
-  glm::vec2 offset{0.0f};
-};
-
-ui::Button& MakeButton(GameObject& parent, const Sprites& sprites, const ButtonLayout& layout,
+ui::Button& MakeButton(GameObject& parent, const Sprites& sprites, const ButtonLook& look,
                        std::function<void()> action) {
-  ui::Button& button =
-      ui::UiFactory::CreateButton(layout.name, parent, layout.caption, layout.style, layout.size);
-  Place(button.gameObject(), layout.anchor, layout.size, layout.offset);
-  if (auto* background = button.gameObject().GetComponent<ui::Image>())
-    UseSprite(*background, sprites.button);
-  // Leave the label some room from the rounded edges.
-  ui::Text& label = LabelOf(button);
-  RectOf(label.gameObject()).FillParent(12.0f);
-  label.wrap = false;
-  button.onClick.AddListener([action = std::move(action)] {
-    if (action) action();
-  });
-  return button;
-}
-
-// A screen over the whole canvas, dimming what lies below and taking the pointer.
-GameObject& Overlay(const std::string& name, GameObject& root, float dim) {
-  ui::Image& panel = ui::UiFactory::CreatePanel(name, root);
-  GameObject& object = panel.gameObject();
-  object.SetActive(false);
-  panel.color = Rgb(Palette::UiPanel, dim);
-  return object;
+  return widgets::MakeButton(parent, sprites.button, look, std::move(action));
 }
 
 GameObject& Card(GameObject& screen, const Sprites& sprites, glm::vec2 size,
@@ -383,10 +267,7 @@ ui::Text& BodyText(GameObject& card, const std::string& text, float top, float h
 
 void CoinIcon(GameObject& parent, const Sprites& sprites, glm::vec2 anchor, float diameter,
               glm::vec2 offset) {
-  ui::Image& coin = Disc("Coin", parent, sprites, anchor, diameter, offset, Rgb(Palette::CoinGold));
-  Disc("Rim", coin.gameObject(), sprites, Centre, diameter * 0.74f, {0.0f, 0.0f}, Rgb(0xD99A1E));
-  Disc("Face", coin.gameObject(), sprites, Centre, diameter * 0.62f, {0.0f, 0.0f},
-       Rgb(Palette::CoinGold));
+  widgets::CoinIcon(parent, sprites.disc, anchor, diameter, offset);
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -1,5 +1,7 @@
 #include "content/menu_selection_panels.h"
 
+#include "content/menu_widgets.h"
+
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -39,23 +41,10 @@ namespace {
 using engine::GameObject;
 using render::Palette;
 using render::Rgb;
+using namespace widgets;
 
 // ---------------------------------------------------------------------------------------------
 // Layout in reference units (1920 × 1080); the canvas only grows along the longer side.
-
-constexpr float Margin = 48.0f;
-constexpr float Gap = 24.0f;
-constexpr float ButtonHeight = 120.0f;
-constexpr glm::vec2 Centre{0.5f, 0.5f};
-constexpr glm::vec2 Top{0.5f, 1.0f};
-constexpr glm::vec2 Bottom{0.5f, 0.0f};
-constexpr glm::vec2 Left{0.0f, 0.5f};
-constexpr glm::vec2 Right{1.0f, 0.5f};
-constexpr glm::vec2 TopLeft{0.0f, 1.0f};
-constexpr glm::vec2 TopRight{1.0f, 1.0f};
-
-glm::vec4 White() { return Rgb(0xFFFFFF); }
-glm::vec4 MutedText() { return Rgb(0xC9D3DC); }
 
 // A rounded rectangle with its colours baked in (an optional outline inside the edge), for
 // 9-slicing; tinting it white keeps the colours.
@@ -101,46 +90,6 @@ struct Sprites {
   ui::RoundedSprite locked = BakedRoundedSprite(28, Rgb(0x1A232C), Rgb(0x3A4855), 8);
 };
 
-ui::RectTransform& RectOf(GameObject& object) { return *object.GetComponent<ui::RectTransform>(); }
-
-void Place(GameObject& object, glm::vec2 anchor, glm::vec2 size, glm::vec2 offset) {
-  RectOf(object).Place(anchor, size, offset);
-}
-
-void UseSprite(ui::Image& image, const ui::RoundedSprite& sprite, bool sliced = true) {
-  image.sprite = sprite.texture;
-  image.border = sliced ? sprite.border : glm::vec4(0.0f);
-}
-
-// A decoration: drawn, never in the pointer's way.
-ui::Image& Shape(const std::string& name, GameObject& parent, glm::vec2 anchor, glm::vec2 size,
-                 glm::vec2 offset, const glm::vec4& color) {
-  ui::Image& image = ui::UiFactory::CreateImage(name, parent, size, color);
-  Place(image.gameObject(), anchor, size, offset);
-  image.raycastTarget = false;
-  return image;
-}
-
-struct LabelStyle {
-  float fontSize = 40.0f;
-  ui::TextAnchor alignment = ui::TextAnchor::MiddleCenter;
-  glm::vec4 color{1.0f};
-  bool bold = false;
-};
-
-// A one-line label that shrinks rather than runs out of its rect.
-ui::Text& Label(const std::string& name, GameObject& parent, const std::string& text,
-                const LabelStyle& style, glm::vec2 anchor, glm::vec2 size, glm::vec2 offset) {
-  ui::Text& label = ui::UiFactory::CreateText(name, parent, text, style.fontSize, style.alignment);
-  Place(label.gameObject(), anchor, size, offset);
-  label.color = style.color;
-  label.fontStyle = style.bold ? ui::FontStyle::Bold : ui::FontStyle::Normal;
-  label.wrap = false;
-  label.bestFit = true;
-  label.minFontSize = std::min(style.fontSize, 22.0f);
-  return label;
-}
-
 ui::Text& Message(GameObject& parent, const std::string& text, glm::vec2 size, float top) {
   ui::Text& body =
       ui::UiFactory::CreateText("Message", parent, text, 40.0f, ui::TextAnchor::UpperCenter);
@@ -151,43 +100,9 @@ ui::Text& Message(GameObject& parent, const std::string& text, glm::vec2 size, f
   return body;
 }
 
-ui::Text& LabelOf(ui::Button& button) {
-  return *button.gameObject().GetComponentInChildren<ui::Text>(true);
-}
-
-struct ButtonLook {
-  std::string name;
-  std::string caption;
-  ui::ButtonStyle style = ui::ButtonStyle::Secondary;
-  glm::vec2 anchor = Centre;
-  glm::vec2 size{360.0f, ButtonHeight};
-  glm::vec2 offset{0.0f};
-};
-
 ui::Button& MakeButton(GameObject& parent, const Sprites& sprites, const ButtonLook& look,
                        std::function<void()> action) {
-  ui::Button& button =
-      ui::UiFactory::CreateButton(look.name, parent, look.caption, look.style, look.size);
-  Place(button.gameObject(), look.anchor, look.size, look.offset);
-  if (auto* background = button.gameObject().GetComponent<ui::Image>())
-    UseSprite(*background, sprites.button);
-  // Leave the label some room from the rounded edges.
-  ui::Text& label = LabelOf(button);
-  RectOf(label.gameObject()).FillParent(12.0f);
-  label.wrap = false;
-  button.onClick.AddListener([action = std::move(action)] {
-    if (action) action();
-  });
-  return button;
-}
-
-// A screen over the whole canvas, dimming what lies below and taking the pointer.
-GameObject& Overlay(const std::string& name, GameObject& root, float dim) {
-  ui::Image& panel = ui::UiFactory::CreatePanel(name, root);
-  GameObject& object = panel.gameObject();
-  object.SetActive(false);
-  panel.color = Rgb(Palette::UiPanel, dim);
-  return object;
+  return widgets::MakeButton(parent, sprites.button, look, std::move(action));
 }
 
 GameObject& Card(const std::string& name, GameObject& parent, const Sprites& sprites,
@@ -201,32 +116,22 @@ GameObject& Card(const std::string& name, GameObject& parent, const Sprites& spr
 
 void CardTitle(GameObject& card, const std::string& text, const glm::vec4& color) {
   const float width = RectOf(card).sizeDelta.x - 2.0f * Margin;
-  Label("Title", card, text, {64.0f, ui::TextAnchor::MiddleCenter, color, true}, Top,
-        {width, 96.0f}, {0.0f, -Margin});
+  FittedLabel("Title", card, text, {64.0f, ui::TextAnchor::MiddleCenter, color, true}, Top,
+              {width, 96.0f}, {0.0f, -Margin});
   Shape("Title Rule", card, Top, {140.0f, 6.0f}, {0.0f, -Margin - 104.0f},
         Rgb(Palette::PrimaryButton));
 }
 
-ui::Image& Disc(const std::string& name, GameObject& parent, const Sprites& sprites,
-                glm::vec2 anchor, float diameter, glm::vec2 offset, const glm::vec4& color) {
-  ui::Image& image = Shape(name, parent, anchor, glm::vec2(diameter), offset, color);
-  UseSprite(image, sprites.disc, false);
-  return image;
-}
-
 void CoinIcon(GameObject& parent, const Sprites& sprites, glm::vec2 anchor, float diameter,
               glm::vec2 offset) {
-  ui::Image& coin = Disc("Coin", parent, sprites, anchor, diameter, offset, Rgb(Palette::CoinGold));
-  Disc("Rim", coin.gameObject(), sprites, Centre, diameter * 0.74f, {0.0f, 0.0f}, Rgb(0xD99A1E));
-  Disc("Face", coin.gameObject(), sprites, Centre, diameter * 0.62f, {0.0f, 0.0f},
-       Rgb(Palette::CoinGold));
+  widgets::CoinIcon(parent, sprites.disc, anchor, diameter, offset);
 }
 
 ui::Text& CoinsLabel(GameObject& parent, float fontSize, glm::vec2 anchor, glm::vec2 size,
                      glm::vec2 offset, ui::TextAnchor alignment) {
   ui::Text& coins =
-      Label("CoinsText", parent, "0", {fontSize, alignment, Rgb(Palette::CoinGold), true}, anchor,
-            size, offset);
+      FittedLabel("CoinsText", parent, "0", {fontSize, alignment, Rgb(Palette::CoinGold), true},
+                  anchor, size, offset);
   coins.gameObject().AddComponent<frontend::CoinsUpdater>().coinsText = &coins;
   return coins;
 }
@@ -396,8 +301,8 @@ ui::Image& StatBar(GameObject& card, const Sprites& sprites, const char* caption
                    const char* fillName, float top) {
   GameObject& row = ui::UiFactory::CreateObject(std::string(caption) + " Stat", card);
   Place(row, Top, {InfoCardSize.x - 2.0f * Margin, 80.0f}, {0.0f, top});
-  Label("Caption", row, caption, {34.0f, ui::TextAnchor::MiddleLeft, MutedText(), true}, Left,
-        {220.0f, 60.0f}, {0.0f, 0.0f});
+  FittedLabel("Caption", row, caption, {34.0f, ui::TextAnchor::MiddleLeft, MutedText(), true}, Left,
+              {220.0f, 60.0f}, {0.0f, 0.0f});
   ui::Image& track = Shape("Track", row, Right, StatBarSize, {0.0f, 0.0f}, Rgb(0x0B1117));
   UseSprite(track, sprites.pill);
   ui::Image& fill = Shape(fillName, track.gameObject(), Centre, StatBarSize, {0.0f, 0.0f},
@@ -410,9 +315,10 @@ ui::Image& StatBar(GameObject& card, const Sprites& sprites, const char* caption
 
 void FillInfoCard(GameObject& card, const Sprites& sprites, frontend::VehicleSelection& selection,
                   const std::vector<VehicleDefinition>& definitions) {
-  ui::Text& name = Label("VehicleName", card, definitions.empty() ? "" : definitions[0].displayName,
-                         {68.0f, ui::TextAnchor::MiddleCenter, White(), true}, Top,
-                         {InfoCardSize.x - 2.0f * Margin, 96.0f}, {0.0f, -Margin});
+  ui::Text& name =
+      FittedLabel("VehicleName", card, definitions.empty() ? "" : definitions[0].displayName,
+                  {68.0f, ui::TextAnchor::MiddleCenter, White(), true}, Top,
+                  {InfoCardSize.x - 2.0f * Margin, 96.0f}, {0.0f, -Margin});
   Shape("Title Rule", card, Top, {140.0f, 6.0f}, {0.0f, -Margin - 104.0f},
         Rgb(Palette::PrimaryButton));
   selection.raceFillBar = &StatBar(card, sprites, "RACE", "RaceFillBar", -220.0f);
@@ -520,8 +426,9 @@ GameObject& BuildVehiclePanel(GameObject& root, const Sprites& sprites,
               {280.0f, ButtonHeight},
               {Margin, -Margin}},
              OnVehicles(ref, &frontend::VehicleSelection::Back));
-  Label("Title", panel, "CHOOSE YOUR JEEP", {64.0f, ui::TextAnchor::MiddleCenter, White(), true},
-        Top, {900.0f, ButtonHeight}, {0.0f, -Margin});
+  FittedLabel("Title", panel, "CHOOSE YOUR JEEP",
+              {64.0f, ui::TextAnchor::MiddleCenter, White(), true}, Top, {900.0f, ButtonHeight},
+              {0.0f, -Margin});
   MakeButton(panel, sprites,
              {"VehicleStoreButton",
               "+",
@@ -676,9 +583,9 @@ ui::Button& LevelButton(GameObject& grid, const Sprites& sprites, int index, glm
   Place(state.gameObject(), Bottom, {cell.x - 32.0f, cell.y * 0.3f}, {0.0f, cell.y * 0.08f});
   state.fontSize = std::min(36.0f, cell.y * 0.2f);
   state.color = White();
-  Label("Number", button.gameObject(), std::to_string(index + 1),
-        {std::min(110.0f, cell.y * 0.5f), ui::TextAnchor::MiddleCenter, White(), true}, Top,
-        {cell.x - 32.0f, cell.y * 0.55f}, {0.0f, -cell.y * 0.06f});
+  FittedLabel("Number", button.gameObject(), std::to_string(index + 1),
+              {std::min(110.0f, cell.y * 0.5f), ui::TextAnchor::MiddleCenter, White(), true}, Top,
+              {cell.x - 32.0f, cell.y * 0.55f}, {0.0f, -cell.y * 0.06f});
   button.onClick.AddListener([selection, index] {
     if (selection) selection->SelectLevel(index);
   });
@@ -715,13 +622,13 @@ GameObject& BuildLevelPanel(GameObject& root, const Sprites& sprites,
              [ref] {
                if (ref) ref->Back();
              });
-  ui::Text& title =
-      Label("Title", panel, ModeTitles[0], {80.0f, ui::TextAnchor::MiddleCenter, White(), true},
-            Top, {900.0f, ButtonHeight}, {0.0f, -Margin});
+  ui::Text& title = FittedLabel("Title", panel, ModeTitles[0],
+                                {80.0f, ui::TextAnchor::MiddleCenter, White(), true}, Top,
+                                {900.0f, ButtonHeight}, {0.0f, -Margin});
   panel.AddComponent<ModeTitle>().title = &title;
-  Label("Subtitle", panel, "SELECT A LEVEL",
-        {40.0f, ui::TextAnchor::MiddleCenter, MutedText(), true}, Top, {900.0f, 60.0f},
-        {0.0f, -Margin - ButtonHeight - 8.0f});
+  FittedLabel("Subtitle", panel, "SELECT A LEVEL",
+              {40.0f, ui::TextAnchor::MiddleCenter, MutedText(), true}, Top, {900.0f, 60.0f},
+              {0.0f, -Margin - ButtonHeight - 8.0f});
 
   const GridShape shape = ShapeGrid(longest);
   GameObject& grid = ui::UiFactory::CreateObject("LevelGrid", panel);

@@ -1,0 +1,124 @@
+#include "content/menu_widgets.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <memory>
+#include <utility>
+
+#include "platform/render/palette.h"
+
+namespace trailhead::content::widgets {
+
+using engine::GameObject;
+using render::Palette;
+using render::Rgb;
+
+glm::vec4 White() { return Rgb(0xFFFFFF); }
+glm::vec4 MutedText() { return Rgb(0xC9D3DC); }
+
+ui::RoundedSprite MakeRingSprite(int radius, int thickness) {
+  const int side = radius * 2 + 2;
+  auto texture = std::make_shared<render::UiTexture>();
+  texture->image.width = side;
+  texture->image.height = side;
+  texture->image.rgba.assign(static_cast<std::size_t>(side * side * 4), 255);
+  const float outer = static_cast<float>(radius);
+  const float inner = static_cast<float>(radius - thickness);
+  const glm::vec2 lo(outer);
+  const glm::vec2 hi(static_cast<float>(side) - outer);
+  for (int y = 0; y < side; ++y) {
+    for (int x = 0; x < side; ++x) {
+      const glm::vec2 p(static_cast<float>(x) + 0.5f, static_cast<float>(y) + 0.5f);
+      const float distance = glm::length(p - glm::clamp(p, lo, hi));
+      const float inOuter = std::clamp(outer - distance + 0.5f, 0.0f, 1.0f);
+      const float inInner = std::clamp(inner - distance + 0.5f, 0.0f, 1.0f);
+      texture->image.rgba[static_cast<std::size_t>((y * side + x) * 4 + 3)] =
+          static_cast<std::uint8_t>(std::lround(inOuter * (1.0f - inInner) * 255.0f));
+    }
+  }
+  return {texture, glm::vec4(static_cast<float>(radius + 1))};
+}
+
+ui::RectTransform& RectOf(GameObject& object) { return *object.GetComponent<ui::RectTransform>(); }
+
+void Place(GameObject& object, glm::vec2 anchor, glm::vec2 size, glm::vec2 offset) {
+  RectOf(object).Place(anchor, size, offset);
+}
+
+void UseSprite(ui::Image& image, const ui::RoundedSprite& sprite, bool sliced) {
+  image.sprite = sprite.texture;
+  image.border = sliced ? sprite.border : glm::vec4(0.0f);
+}
+
+ui::Image& Shape(const std::string& name, GameObject& parent, glm::vec2 anchor, glm::vec2 size,
+                 glm::vec2 offset, const glm::vec4& color) {
+  ui::Image& image = ui::UiFactory::CreateImage(name, parent, size, color);
+  Place(image.gameObject(), anchor, size, offset);
+  image.raycastTarget = false;
+  return image;
+}
+
+ui::Image& Disc(const std::string& name, GameObject& parent, const ui::RoundedSprite& disc,
+                glm::vec2 anchor, float diameter, glm::vec2 offset, const glm::vec4& color) {
+  ui::Image& image = Shape(name, parent, anchor, glm::vec2(diameter), offset, color);
+  UseSprite(image, disc, false);
+  return image;
+}
+
+void CoinIcon(GameObject& parent, const ui::RoundedSprite& disc, glm::vec2 anchor, float diameter,
+              glm::vec2 offset) {
+  ui::Image& coin = Disc("Coin", parent, disc, anchor, diameter, offset, Rgb(Palette::CoinGold));
+  Disc("Rim", coin.gameObject(), disc, Centre, diameter * 0.74f, {0.0f, 0.0f}, Rgb(0xD99A1E));
+  Disc("Face", coin.gameObject(), disc, Centre, diameter * 0.62f, {0.0f, 0.0f},
+       Rgb(Palette::CoinGold));
+}
+
+ui::Text& Label(const std::string& name, GameObject& parent, const std::string& text,
+                const LabelStyle& style, glm::vec2 anchor, glm::vec2 size, glm::vec2 offset) {
+  ui::Text& label = ui::UiFactory::CreateText(name, parent, text, style.fontSize, style.alignment);
+  Place(label.gameObject(), anchor, size, offset);
+  label.color = style.color;
+  label.fontStyle = style.bold ? ui::FontStyle::Bold : ui::FontStyle::Normal;
+  return label;
+}
+
+ui::Text& FittedLabel(const std::string& name, GameObject& parent, const std::string& text,
+                      const LabelStyle& style, glm::vec2 anchor, glm::vec2 size, glm::vec2 offset) {
+  ui::Text& label = Label(name, parent, text, style, anchor, size, offset);
+  label.wrap = false;
+  label.bestFit = true;
+  label.minFontSize = std::min(style.fontSize, 22.0f);
+  return label;
+}
+
+ui::Text& LabelOf(ui::Button& button) {
+  return *button.gameObject().GetComponentInChildren<ui::Text>(true);
+}
+
+ui::Button& MakeButton(GameObject& parent, const ui::RoundedSprite& sprite, const ButtonLook& look,
+                       std::function<void()> action) {
+  ui::Button& button =
+      ui::UiFactory::CreateButton(look.name, parent, look.caption, look.style, look.size);
+  Place(button.gameObject(), look.anchor, look.size, look.offset);
+  if (auto* background = button.gameObject().GetComponent<ui::Image>())
+    UseSprite(*background, sprite);
+  // Leave the label some room from the rounded edges.
+  ui::Text& label = LabelOf(button);
+  RectOf(label.gameObject()).FillParent(12.0f);
+  label.wrap = false;
+  button.onClick.AddListener([action = std::move(action)] {
+    if (action) action();
+  });
+  return button;
+}
+
+GameObject& Overlay(const std::string& name, GameObject& root, float dim) {
+  ui::Image& panel = ui::UiFactory::CreatePanel(name, root);
+  GameObject& object = panel.gameObject();
+  object.SetActive(false);
+  panel.color = Rgb(Palette::UiPanel, dim);
+  return object;
+}
+
+}  // namespace trailhead::content::widgets
