@@ -1,11 +1,13 @@
 #include "content/boot_scene.h"
 
+#include <cmath>
 #include <cstdint>
 #include <future>
 #include <string>
 
 #include <glm/glm.hpp>
 
+#include "content/menu_widgets.h"
 #include "content/scene_catalog.h"
 #include "foundation/coroutine_extensions.h"
 #include "foundation/debug_extensions.h"
@@ -25,6 +27,7 @@
 #include "platform/ui/ui_factory.h"
 #include "progress/data_container.h"
 #include "progress/database_manager.h"
+#include "world/rotating_ui.h"
 
 namespace trailhead::content {
 namespace {
@@ -58,6 +61,24 @@ ui::Image& Bar(const std::string& name, engine::GameObject& parent, glm::vec2 si
   return image;
 }
 
+// A ring of dots fading off behind the brightest, turning clockwise a step each frame.
+void AddSpinner(engine::GameObject& panel) {
+  const ui::RoundedSprite disc = ui::MakeRoundedRectSprite(64);
+  engine::GameObject& spinner = ui::UiFactory::CreateObject("Spinner", panel);
+  Place(spinner, {110.0f, 110.0f}, {0.0f, -55.0f});
+  constexpr int Dots = 8;
+  constexpr float Radius = 42.0f;
+  for (int i = 0; i < Dots; ++i) {
+    const float angle = 6.2831853f * static_cast<float>(i) / Dots;
+    const float alpha = 1.0f - 0.8f * static_cast<float>(i) / Dots;
+    ui::Image& dot = widgets::Disc("Dot", spinner, disc, Centre, 20.0f,
+                                   {-Radius * std::sin(angle), Radius * std::cos(angle)},
+                                   Rgb(Palette::PrimaryButton, alpha));
+    dot.raycastTarget = false;
+  }
+  spinner.AddComponent<world::RotatingUI>().rotationSpeed = -4.0f;
+}
+
 // The loading screen that leads from the first scene to the menu, in the look of the
 // gameplay scene's own loading screen, so that the two read as one screen.
 void AddLoadingScreen(float waitSeconds) {
@@ -81,6 +102,7 @@ void AddLoadingScreen(float waitSeconds) {
   bar.fillAmount = 0.0f;
   ui::Text& value = Label("LoadingValueText", panel, "LOADING...     0%", 40.0f, Rgb(0xFFFFFF),
                           {barSize.x, 60.0f}, {0.0f, barAt.y - 70.0f});
+  AddSpinner(panel);
 
   auto& loader = panel.AddComponent<frontend::SceneLoader>();
   loader.sceneName_s = "MainMenu";

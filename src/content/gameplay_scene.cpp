@@ -13,13 +13,16 @@
 #include "mission/game_manager.h"
 #include "platform/engine/game_object.h"
 #include "platform/engine/log.h"
+#include "platform/input/input.h"
 #include "platform/render/camera.h"
 #include "platform/render/particle_system.h"
 #include "platform/render/render_settings.h"
+#include "platform/sdk/camera_shake.h"
 #include "platform/sdk/route_planner.h"
 #include "platform/vehicle/driving_input.h"
 #include "platform/vehicle/follow_camera.h"
 #include "platform/vehicle/touch_controls.h"
+#include "world/camera_fly_controller.h"
 #include "world/mini_map_cam.h"
 #include "world/nav_mesh_path_draw.h"
 #include "world/slow_mo_camera.h"
@@ -56,6 +59,68 @@ class IntroCamera final : public engine::Component {
     transform().SetPosition(eye);
     transform().LookAt(at);
   }
+};
+
+// F9 lets the camera fly free over the level and back. The fly keys are the driving keys, so
+// the jeep is held meanwhile, and the cameras that would place the view are kept off; both
+// come back as they were when F9 is pressed again.
+class FlyToggle final : public engine::Component {
+ public:
+  engine::Ref<world::CameraFlyController> fly;
+  engine::Ref<vehicle::FollowCamera> follow;
+  engine::Ref<IntroCamera> intro;
+
+  void Update() override {
+    // The edge of the held key, so that a press is seen whichever frame part it landed in.
+    const bool down = input::Input::GetKey(SDL_SCANCODE_F9);
+    if (down && !wasDown_) Toggle();
+    wasDown_ = down;
+    if (flying_) KeepOthersOff();
+  }
+
+  void OnDisable() override {
+    if (flying_) Toggle();
+  }
+
+ private:
+  static vehicle::DrivingInput* Driving() {
+    GameManager* manager = GameManager::instance.get();
+    if (manager == nullptr || !manager->vehicleObj) return nullptr;
+    return manager->vehicleObj->GetComponent<vehicle::DrivingInput>();
+  }
+
+  void Toggle() {
+    flying_ = !flying_;
+    if (fly) fly->SetFlying(flying_);
+    if (flying_) {
+      followWas_ = follow && follow->enabled();
+      introWas_ = intro && intro->enabled();
+      KeepOthersOff();
+      return;
+    }
+    if (follow && followWas_) follow->SetEnabled(true);
+    if (intro && introWas_) intro->SetEnabled(true);
+    if (vehicle::DrivingInput* driving = Driving()) driving->hold = false;
+  }
+
+  // The mission may switch the follow camera on or spawn a new jeep while the camera flies;
+  // what it asked for is remembered and given back on landing.
+  void KeepOthersOff() {
+    if (follow && follow->enabled()) {
+      followWas_ = true;
+      follow->SetEnabled(false);
+    }
+    if (intro && intro->enabled()) {
+      introWas_ = true;
+      intro->SetEnabled(false);
+    }
+    if (vehicle::DrivingInput* driving = Driving()) driving->hold = true;
+  }
+
+  bool flying_ = false;
+  bool wasDown_ = false;
+  bool followWas_ = false;
+  bool introWas_ = false;
 };
 
 // The jeep exists only once the mission has started: hand it to the controls that drive it.
@@ -114,7 +179,16 @@ engine::GameObject& AddMainCamera(GameManager& manager) {
   auto& slowMo = object.AddComponent<world::SlowMoCamera>();
   slowMo.speed = 12.0f;
   slowMo.SetEnabled(false);
-  object.AddComponent<IntroCamera>().follow = &follow;
+  auto& intro = object.AddComponent<IntroCamera>();
+  intro.follow = &follow;
+  // After every component that places the camera, so that the shake rides on top of them.
+  object.AddComponent<sdk::CameraShake>();
+  auto& fly = object.AddComponent<world::CameraFlyController>();
+  fly.SetFlying(false);
+  auto& toggle = object.AddComponent<FlyToggle>();
+  toggle.fly = &fly;
+  toggle.follow = &follow;
+  toggle.intro = &intro;
   manager.rccCamera = &follow;
   manager.slowMoCamera = &slowMo;
   // Weather falls around the camera wherever it goes.

@@ -1,5 +1,6 @@
 #include "content/level_definition.h"
 
+#include <algorithm>
 #include <cmath>
 #include <fstream>
 #include <limits>
@@ -243,10 +244,30 @@ LevelDoor ReadDoor(const json& value, const std::string& path) {
   return door;
 }
 
-std::vector<json> Reserved(const Fields& f, const char* key) {
-  std::vector<json> items;
-  f.ForEach(key, false, [&](const json& item, const std::string&) { items.push_back(item); });
-  return items;
+LevelProp ReadProp(const json& value, const std::string& path) {
+  const Fields f(value, path);
+  std::string kind;
+  f.Read("kind", &kind, true);
+  LevelProp prop;
+  bool known = false;
+  for (const PropKind k : {PropKind::Barrel, PropKind::Cone, PropKind::Crate, PropKind::Fence}) {
+    if (kind == PropKindName(k)) {
+      prop.kind = k;
+      known = true;
+    }
+  }
+  if (!known) Fail(f.field("kind"), "must be one of barrel, cone, crate, fence");
+  f.Read("xzM", &prop.xzM, true);
+  f.Read("yawDeg", &prop.yawDeg);
+  return prop;
+}
+
+LevelPedestrian ReadPedestrian(const json& value, const std::string& path) {
+  const Fields f(value, path);
+  LevelPedestrian pedestrian;
+  pedestrian.pointsM = Points(f, "points", true);
+  f.Read("speedMps", &pedestrian.speedMps);
+  return pedestrian;
 }
 
 LevelDefinition ReadLevel(const json& document) {
@@ -281,8 +302,12 @@ LevelDefinition ReadLevel(const json& document) {
     level.doors.push_back(ReadDoor(item, at));
   });
   level.parking = ReadBox(*f.Find("parking", true), "parking", {6.0f, 3.0f, 8.0f});
-  level.props = Reserved(f, "props");
-  level.pedestrians = Reserved(f, "pedestrians");
+  f.ForEach("props", false, [&](const json& item, const std::string& at) {
+    level.props.push_back(ReadProp(item, at));
+  });
+  f.ForEach("pedestrians", false, [&](const json& item, const std::string& at) {
+    level.pedestrians.push_back(ReadPedestrian(item, at));
+  });
   return level;
 }
 
@@ -391,7 +416,78 @@ void CheckZones(const LevelDefinition& level, Problems& problems) {
   if (UnderWater(level, level.parking)) problems.Add("parking", "lies in the water");
 }
 
+// A metre-wide footprint at a point, for the water test of small things.
+LevelBox Footprint(const glm::vec2& xz) {
+  LevelBox box;
+  box.pose.xzM = xz;
+  box.sizeM = glm::vec3(1.0f);
+  return box;
+}
+
+float DistanceToSegment(const glm::vec2& p, const glm::vec2& a, const glm::vec2& b) {
+  const glm::vec2 ab = b - a;
+  const float length2 = glm::dot(ab, ab);
+  const float t = length2 > 0.0f ? glm::clamp(glm::dot(p - a, ab) / length2, 0.0f, 1.0f) : 0.0f;
+  return glm::length(p - (a + t * ab));
+}
+
+// Whether a walk from `a` to `b` steps onto the flat part of a road (or within a metre of it).
+bool OnRoad(const LevelTerrain& terrain, const glm::vec2& a, const glm::vec2& b) {
+  const int samples = std::max(1, static_cast<int>(std::ceil(glm::length(b - a))));
+  for (int s = 0; s <= samples; ++s) {
+    const glm::vec2 p = glm::mix(a, b, static_cast<float>(s) / static_cast<float>(samples));
+    for (const LevelRoad& road : terrain.roads) {
+      for (std::size_t i = 1; i < road.pointsM.size(); ++i) {
+        if (DistanceToSegment(p, road.pointsM[i - 1], road.pointsM[i]) < 0.5f * road.widthM + 1.0f)
+          return true;
+      }
+    }
+  }
+  return false;
+}
+
+// Props and walkers stand on dry ground inside the terrain; a walker's whole loop does.
+void CheckActors(const LevelDefinition& level, Problems& problems) {
+  for (std::size_t i = 0; i < level.props.size(); ++i) {
+    const std::string at = Index("props", i);
+    CheckInside(level, level.props[i].xzM, at + ".xzM", problems);
+    if (UnderWater(level, Footprint(level.props[i].xzM))) problems.Add(at, "lies in the water");
+  }
+  for (std::size_t i = 0; i < level.pedestrians.size(); ++i) {
+    const std::string at = Index("pedestrians", i);
+    const LevelPedestrian& walker = level.pedestrians[i];
+    if (walker.pointsM.size() < 2) problems.Add(at + ".points", "needs at least 2 points");
+    if (walker.speedMps < 0.3f || walker.speedMps > 4.0f)
+      problems.Add(at + ".speedMps", "must be from 0.3 to 4 m/s");
+    for (std::size_t p = 0; p < walker.pointsM.size(); ++p) {
+      const std::string point = Index(at + ".points", p);
+      CheckInside(level, walker.pointsM[p], point, problems);
+      if (UnderWater(level, Footprint(walker.pointsM[p]))) problems.Add(point, "lies in the water");
+      // A loop of two points walks one segment both ways; check it once.
+      const bool closing = p + 1 == walker.pointsM.size();
+      if (closing && walker.pointsM.size() < 3) continue;
+      const glm::vec2& next = walker.pointsM[closing ? 0 : p + 1];
+      if (OnRoad(level.terrain, walker.pointsM[p], next))
+        problems.Add(point, "the walk from here crosses or follows a road; keep it beside it");
+    }
+  }
+}
+
 }  // namespace
+
+const char* PropKindName(PropKind kind) {
+  switch (kind) {
+    case PropKind::Barrel:
+      return "barrel";
+    case PropKind::Cone:
+      return "cone";
+    case PropKind::Crate:
+      return "crate";
+    case PropKind::Fence:
+      return "fence";
+  }
+  return "cone";
+}
 
 const char* DeliveryItemName(mission::DeliveryItem kind) {
   switch (kind) {
@@ -459,6 +555,7 @@ std::vector<std::string> LevelDefinition::Validate(const std::string& file) cons
   for (std::size_t i = 0; i < introPathM.size(); ++i)
     CheckInside(*this, introPathM[i], Index("introPath", i), problems);
   CheckZones(*this, problems);
+  CheckActors(*this, problems);
   if (cargo && (cargo->count < 1 || cargo->count > 6))
     problems.Add("cargo.count", "must be from 1 to 6 pieces");
   return problems.Take();

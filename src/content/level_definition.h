@@ -92,6 +92,22 @@ struct LevelDoor {
   glm::vec3 triggerSizeM{12.0f, 4.0f, 20.0f};
 };
 
+/// What a prop beside the road is; each knocks over when the jeep drives into it.
+enum class PropKind { Barrel, Cone, Crate, Fence };
+
+/// A prop standing on the ground.
+struct LevelProp {
+  PropKind kind = PropKind::Cone;
+  glm::vec2 xzM{0.0f};
+  float yawDeg = 0.0f;
+};
+
+/// A pedestrian walking a loop through ground points, back to the first after the last.
+struct LevelPedestrian {
+  std::vector<glm::vec2> pointsM;
+  float speedMps = 1.2f;
+};
+
 /// One level file, content/Levels/<name>.json (see content/README.md).
 struct LevelDefinition {
   static constexpr int SchemaVersion = 1;
@@ -114,9 +130,8 @@ struct LevelDefinition {
   std::optional<LevelCargo> cargo;
   std::vector<LevelDoor> doors;
   LevelBox parking;
-  /// Kept as written for the work that will read them.
-  std::vector<nlohmann::json> props;
-  std::vector<nlohmann::json> pedestrians;
+  std::vector<LevelProp> props;
+  std::vector<LevelPedestrian> pedestrians;
 
   /// Reads a level document; nullopt with "<field>: <why>" in `error` when it is not one.
   /// Unknown keys are ignored.
@@ -142,6 +157,9 @@ std::optional<LevelLists> LoadLevelLists(const std::filesystem::path& contentDir
 
 /// Reads a JSON file; nullopt with "<file>: <why>" in `error`.
 std::optional<nlohmann::json> ReadJsonFile(const std::filesystem::path& file, std::string* error);
+
+/// The name a prop kind has in the files ("barrel"...).
+const char* PropKindName(PropKind kind);
 
 /// The name a cargo kind has in the files ("Barrel"...).
 const char* DeliveryItemName(mission::DeliveryItem kind);

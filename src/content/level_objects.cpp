@@ -10,12 +10,19 @@
 #include "content/level_terrain.h"
 #include "mission/door_anim.h"
 #include "platform/physics/box_collider.h"
+#include "platform/physics/capsule_collider.h"
 #include "platform/physics/physics_world.h"
 #include "platform/physics/rigidbody.h"
+#include "platform/physics/sphere_collider.h"
 #include "platform/physics/terrain.h"
 #include "platform/render/mesh_builder.h"
 #include "platform/render/mesh_renderer.h"
 #include "platform/render/palette.h"
+#include "platform/sdk/path_follower.h"
+#include "world/police_hit_detect.h"
+#include "world/police_man_walker.h"
+#include "world/policeman_model.h"
+#include "world/prop_script.h"
 
 namespace trailhead::content {
 namespace {
@@ -104,6 +111,91 @@ render::Mesh ArchMesh(const glm::vec3& size, float lift) {
   MeshBuilder::Append(mesh, MeshBuilder::Box({half * 1.2f, 0.7f, 0.12f}, Rgb(Palette::Success)),
                       At({0.0f, -lift + height - 0.7f, 0.0f}));
   return mesh;
+}
+
+constexpr std::uint32_t ConeOrange = 0xF26A1B;
+constexpr std::uint32_t BarrelBlue = 0x2F5D8C;
+constexpr std::uint32_t CrateWood = 0xA8743F;
+constexpr std::uint32_t CrateSlat = 0x7A5230;
+
+// A prop's look and the box its colliders fill, base on the ground at the origin.
+struct PropShape {
+  render::Mesh mesh;
+  glm::vec3 sizeM{1.0f};
+};
+
+PropShape ConeShape() {
+  render::Mesh mesh;
+  MeshBuilder::Append(mesh, MeshBuilder::Box({0.6f, 0.06f, 0.6f}, Rgb(Palette::SecondaryButton)),
+                      At({0.0f, 0.03f, 0.0f}));
+  MeshBuilder::Append(mesh, MeshBuilder::Cone(0.26f, 0.75f, 10, Rgb(ConeOrange)),
+                      At({0.0f, 0.435f, 0.0f}));
+  MeshBuilder::Append(mesh, MeshBuilder::Cylinder(0.17f, 0.1f, 10, Rgb(Marking)),
+                      At({0.0f, 0.4f, 0.0f}));
+  return {std::move(mesh), {0.6f, 0.8f, 0.6f}};
+}
+
+PropShape BarrelShape() {
+  render::Mesh mesh = MeshBuilder::Cylinder(0.3f, 0.9f, 12, Rgb(BarrelBlue));
+  for (const float y : {0.22f, 0.68f})
+    MeshBuilder::Append(mesh,
+                        MeshBuilder::Cylinder(0.31f, 0.05f, 12, Rgb(Palette::SecondaryButton)),
+                        At({0.0f, y - 0.45f, 0.0f}));
+  render::Mesh placed;
+  MeshBuilder::Append(placed, mesh, At({0.0f, 0.45f, 0.0f}));
+  return {std::move(placed), {0.6f, 0.9f, 0.6f}};
+}
+
+PropShape CrateShape() {
+  render::Mesh mesh;
+  MeshBuilder::Append(mesh, MeshBuilder::Box({0.9f, 0.9f, 0.9f}, Rgb(CrateWood)),
+                      At({0.0f, 0.45f, 0.0f}));
+  for (const float y : {0.12f, 0.78f})
+    MeshBuilder::Append(mesh, MeshBuilder::Box({0.94f, 0.12f, 0.94f}, Rgb(CrateSlat)),
+                        At({0.0f, y, 0.0f}));
+  return {std::move(mesh), {0.9f, 0.9f, 0.9f}};
+}
+
+PropShape FenceShape() {
+  render::Mesh mesh;
+  for (const float x : {-1.1f, 1.1f})
+    MeshBuilder::Append(mesh, MeshBuilder::Box({0.12f, 1.1f, 0.12f}, Rgb(CrateSlat)),
+                        At({x, 0.55f, 0.0f}));
+  for (const float y : {0.4f, 0.85f})
+    MeshBuilder::Append(mesh, MeshBuilder::Box({2.4f, 0.16f, 0.06f}, Rgb(Marking)),
+                        At({0.0f, y, 0.0f}));
+  MeshBuilder::Append(mesh, MeshBuilder::Box({0.5f, 0.16f, 0.07f}, Rgb(Palette::Danger)),
+                      At({0.0f, 0.85f, 0.0f}));
+  return {std::move(mesh), {2.4f, 1.1f, 0.2f}};
+}
+
+PropShape ShapeOf(PropKind kind) {
+  switch (kind) {
+    case PropKind::Barrel:
+      return BarrelShape();
+    case PropKind::Cone:
+      return ConeShape();
+    case PropKind::Crate:
+      return CrateShape();
+    case PropKind::Fence:
+      return FenceShape();
+  }
+  return ConeShape();
+}
+
+// Points along a path every `stepM`, so that a straight walk between them follows the ground.
+std::vector<glm::vec2> Densified(const std::vector<glm::vec2>& points, bool closed, float stepM) {
+  std::vector<glm::vec2> dense;
+  const std::size_t segments = closed ? points.size() : points.size() - 1;
+  for (std::size_t i = 0; i < segments; ++i) {
+    const glm::vec2 from = points[i];
+    const glm::vec2 to = points[(i + 1) % points.size()];
+    const int steps = std::max(1, static_cast<int>(std::ceil(glm::length(to - from) / stepM)));
+    for (int s = 0; s < steps; ++s)
+      dense.push_back(glm::mix(from, to, static_cast<float>(s) / static_cast<float>(steps)));
+  }
+  if (!closed) dense.push_back(points.back());
+  return dense;
 }
 
 }  // namespace
@@ -271,6 +363,49 @@ engine::GameObject& LevelObjects::Door(const LevelDoor& door, int index) {
       gate.AddComponent<engine::Animator>(SlidingDoorController(door.widthM + 0.4f, 0.8f));
   gate.AddComponent<mission::DoorAnim>().animator = &animator;
   return gate;
+}
+
+engine::GameObject& LevelObjects::Prop(const LevelProp& prop, int index) {
+  LevelPose pose;
+  pose.xzM = prop.xzM;
+  pose.yawDeg = prop.yawDeg;
+  engine::GameObject& object = Place("Prop " + std::to_string(index), pose, 0.0f);
+  object.transform.SetRotation(engine::EulerToQuat({0.0f, prop.yawDeg, 0.0f}));
+  PropShape shape = ShapeOf(prop.kind);
+  AddMesh(object, std::move(shape.mesh));
+  // A trigger until knocked, so that it neither blocks the route planner nor stops the jeep.
+  auto& box = object.AddComponent<physics::BoxCollider>();
+  box.SetTrigger(true);
+  box.SetSize(shape.sizeM);
+  box.SetCenter({0.0f, 0.5f * shape.sizeM.y, 0.0f});
+  object.AddComponent<world::PropScript>();
+  return object;
+}
+
+engine::GameObject& LevelObjects::Pedestrian(const LevelPedestrian& pedestrian, int index) {
+  constexpr float HeightM = 1.75f;
+  const std::vector<glm::vec2> loop = Densified(pedestrian.pointsM, true, 2.0f);
+  engine::GameObject& walker =
+      world::MakePoliceman("Pedestrian " + std::to_string(index), &parent_, HeightM);
+  auto& follower = walker.AddComponent<sdk::PathFollower>();
+  for (const glm::vec2& p : loop)
+    follower.waypoints.push_back({p.x, terrain_.SurfaceHeightAt(p.x, p.y), p.y});
+  follower.speedMps = pedestrian.speedMps;
+  follower.loop = true;
+  walker.transform.SetPosition(follower.waypoints.front());
+  auto& zone = walker.AddComponent<physics::SphereCollider>();
+  zone.SetTrigger(true);
+  zone.SetRadius(3.0f);
+  zone.SetCenter({0.0f, 0.9f, 0.0f});
+  auto& body = walker.AddComponent<physics::CapsuleCollider>();
+  body.SetRadius(0.35f);
+  body.SetHeight(HeightM);
+  body.SetCenter({0.0f, 0.5f * HeightM, 0.0f});
+  // Kinematic, so that the path follower carries the body and the jeep bumps into it.
+  walker.AddComponent<physics::Rigidbody>().SetKinematic(true);
+  walker.AddComponent<world::PoliceManWalker>();
+  walker.AddComponent<world::PoliceHitDetect>();
+  return walker;
 }
 
 engine::GameObject& LevelObjects::Parking(const LevelBox& box) {

@@ -130,6 +130,9 @@ void AddZones(LevelObjects& objects, const PreparedLevel& level) {
   for (std::size_t i = 0; i < d.pickUpZones.size(); ++i)
     objects.PickUpZone(d.pickUpZones[i], static_cast<int>(i));
   for (std::size_t i = 0; i < d.doors.size(); ++i) objects.Door(d.doors[i], static_cast<int>(i));
+  for (std::size_t i = 0; i < d.props.size(); ++i) objects.Prop(d.props[i], static_cast<int>(i));
+  for (std::size_t i = 0; i < d.pedestrians.size(); ++i)
+    objects.Pedestrian(d.pedestrians[i], static_cast<int>(i));
 }
 
 }  // namespace

@@ -24,11 +24,13 @@
 #include "frontend/rate_us_pannel_handler.h"
 #include "frontend/scene_loader.h"
 #include "frontend/settings.h"
+#include "platform/engine/animator.h"
 #include "platform/engine/component.h"
 #include "platform/engine/game_object.h"
 #include "platform/engine/ref.h"
 #include "platform/engine/time.h"
 #include "platform/engine/transform.h"
+#include "platform/physics/box_collider.h"
 #include "platform/render/camera.h"
 #include "platform/render/material.h"
 #include "platform/render/mesh_builder.h"
@@ -44,6 +46,9 @@
 #include "platform/ui/slider.h"
 #include "platform/ui/text.h"
 #include "platform/ui/ui_factory.h"
+#include "world/pyramid_builder.h"
+#include "world/rotating_ui.h"
+#include "world/wait_and_animate.h"
 
 namespace trailhead::content {
 namespace {
@@ -202,12 +207,66 @@ class BackdropDrift final : public engine::Component {
   }
 };
 
+// A stepped pyramid of sandstone blocks at the clearing's right edge, in the camera's view; M
+// raises it again block by block, N builds a fresh one from the hidden sample block.
+constexpr glm::vec3 PyramidCorner{9.0f, 0.05f, 8.0f};
+constexpr int PyramidLayers = 5;
+
+GameObject& SampleBlock(GameObject& parent) {
+  GameObject& sample = GameObject::Create("Sample Block", &parent);
+  sample.AddComponent<render::MeshRenderer>(
+      std::make_shared<const render::Mesh>(
+          render::MeshBuilder::Box(glm::vec3(1.0f), Rgb(0xC9A66B))),
+      std::make_shared<render::Material>());
+  sample.AddComponent<physics::BoxCollider>().SetSize(glm::vec3(1.0f));
+  sample.SetActive(false);
+  return sample;
+}
+
+// The same layout as the builder's own, so that a reveal and a fresh build look alike.
+GameObject& AuthoredPyramid(GameObject& parent, const GameObject& sample) {
+  GameObject& pyramid = GameObject::Create("Pyramid Blocks", &parent);
+  pyramid.transform.SetLocalPosition(PyramidCorner);
+  const auto* look = sample.GetComponent<render::MeshRenderer>();
+  for (int layer = 0; layer < PyramidLayers; ++layer) {
+    const int side = PyramidLayers - layer;
+    for (int row = 0; row < side; ++row) {
+      for (int column = 0; column < side; ++column) {
+        GameObject& block =
+            GameObject::Create(world::PyramidBuilder::BlockName(static_cast<float>(row + 1),
+                                                                static_cast<float>(layer + 1),
+                                                                static_cast<float>(column + 1)),
+                               &pyramid);
+        auto material = std::make_shared<render::Material>();
+        material->color = world::PyramidBuilder::GetRandomColor();
+        block.AddComponent<render::MeshRenderer>(look->mesh, std::move(material));
+        const float inset = static_cast<float>(layer) * 0.5f;
+        block.transform.SetLocalPosition({inset + static_cast<float>(column),
+                                          static_cast<float>(layer) * 0.5f,
+                                          inset + static_cast<float>(row)});
+        block.transform.SetLocalScale(world::PyramidBuilder::GetRandomScale());
+      }
+    }
+  }
+  return pyramid;
+}
+
+void AddPyramid(GameObject& env) {
+  GameObject& holder = GameObject::Create("PyramidBuilder", &env);
+  GameObject& sample = SampleBlock(holder);
+  auto& builder = holder.AddComponent<world::PyramidBuilder>();
+  builder.sampleBlock = &sample;
+  builder.pyramid = &AuthoredPyramid(env, sample);
+  builder.pyramidSize = PyramidLayers;
+}
+
 GameObject& BuildBackdrop() {
   AddSkyAndSun(render::Environment::Jungle, 0.95f, glm::vec3(-0.35f, -0.75f, 0.55f));
   GameObject& env = GameObject::Create("Environment");
   const float half = GroundExtent * 0.5f;
   AddMeshObject("Ground", env, GroundMesh(), {-half, 0.0f, -half});
   AddMeshObject("Props", env, PropsMesh(), {0.0f, 0.0f, 0.0f});
+  AddPyramid(env);
 
   GameObject& view = GameObject::Create("Main Camera");
   view.tag = "MainCamera";
@@ -346,6 +405,13 @@ GameObject& BuildMainPanel(GameObject& root, const Sprites& sprites, const Share
                                  {0.0f, -284.0f}},
                                 OnMenu(wiring, &frontend::MainMenu::Play));
   LabelOf(play).fontSize = 64.0f;
+  // A pulse now and then draws the eye to the way into the game.
+  auto& pulse = play.gameObject().AddComponent<engine::Animator>(
+      engine::AnimatorController::Attention(0.6f, 0.08f));
+  auto& beats = play.gameObject().AddComponent<world::WaitAndAnimate>();
+  beats._animator = &pulse;
+  beats.waitTime = 2.0f;
+  beats.repeateTime = 4.0f;
 
   struct Entry {
     const char* name;
@@ -796,6 +862,8 @@ void Spinner(GameObject& parent, const Sprites& sprites, glm::vec2 offset) {
   GameObject& spinner = ui::UiFactory::CreateObject("Spinner", parent);
   Place(spinner, Centre, {150.0f, 150.0f}, offset);
   auto& turning = spinner.AddComponent<LoadingSpinner>();
+  // The ring also turns slowly against the chase, clockwise on screen.
+  spinner.AddComponent<world::RotatingUI>().rotationSpeed = -1.5f;
   constexpr int Dots = 8;
   constexpr float Radius = 58.0f;
   for (int i = 0; i < Dots; ++i) {

@@ -18,6 +18,7 @@
 #include "platform/ui/slider.h"
 #include "platform/ui/text.h"
 #include "platform/ui/ui_factory.h"
+#include "world/rotating_ui.h"
 
 namespace trailhead::content {
 
@@ -135,6 +136,11 @@ engagement::DailyTile BuildTile(GameObject& strip, int day, float x) {
   const std::vector<engagement::DailyPrize> prizes = engagement::DailyPrizes();
   const auto index = static_cast<std::size_t>(day - 1);
   if (index < prizes.size() && prizes[index].amount > 0) {
+    // A turning square of light behind the coin marks it as the prize.
+    ui::Image& shine = Shape("Shine", object, Centre, glm::vec2(64.0f), {0.0f, 24.0f},
+                             Rgb(Palette::CoinGold, 0.35f));
+    shine.raycastTarget = false;
+    shine.gameObject().AddComponent<world::RotatingUI>().rotationSpeed = 1.0f;
     ui::Image& coin =
         Shape("Coin", object, Centre, glm::vec2(70.0f), {0.0f, 24.0f}, Rgb(Palette::CoinGold));
     Round(coin, Shared().disc, false);

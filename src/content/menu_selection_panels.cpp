@@ -27,6 +27,7 @@
 #include "platform/render/palette.h"
 #include "platform/render/render_texture.h"
 #include "platform/ui/button.h"
+#include "platform/ui/event_handlers.h"
 #include "platform/ui/image.h"
 #include "platform/ui/layout_group.h"
 #include "platform/ui/rect_transform.h"
@@ -34,6 +35,9 @@
 #include "platform/ui/ui_factory.h"
 #include "progress/player_prefs_handler.h"
 #include "progress/static_objects.h"
+#include "world/cam_rotate.h"
+#include "world/camera_rotate.h"
+#include "world/coins_rotator.h"
 
 namespace trailhead::content {
 namespace {
@@ -122,9 +126,13 @@ void CardTitle(GameObject& card, const std::string& text, const glm::vec4& color
         Rgb(Palette::PrimaryButton));
 }
 
+// The coin turns about its upright axis, as a coin spun on a table.
 void CoinIcon(GameObject& parent, const Sprites& sprites, glm::vec2 anchor, float diameter,
               glm::vec2 offset) {
-  widgets::CoinIcon(parent, sprites.disc, anchor, diameter, offset);
+  GameObject& holder = ui::UiFactory::CreateObject("CoinSpin", parent);
+  Place(holder, anchor, glm::vec2(diameter), offset);
+  widgets::CoinIcon(holder, sprites.disc, Centre, diameter, {0.0f, 0.0f});
+  holder.AddComponent<world::CoinsRotator>();
 }
 
 ui::Text& CoinsLabel(GameObject& parent, float fontSize, glm::vec2 anchor, glm::vec2 size,
@@ -169,19 +177,29 @@ class DisplaySwitch final : public engine::Component {
   }
 };
 
-// Turns the platform slowly so every side of the jeep shows.
-class Turntable final : public engine::Component {
+// The display image as the drag area of the orbiting display camera.
+class DisplayDragArea final : public engine::Component,
+                              public ui::BeginDragHandler,
+                              public ui::DragHandler,
+                              public ui::EndDragHandler {
  public:
-  float degreesPerSecond = 18.0f;
+  engine::Ref<world::CameraRotate> orbit;
 
-  void Update() override {
-    angle_ = std::fmod(angle_ + degreesPerSecond * engine::Time::unscaledDeltaTime(), 360.0f);
-    transform().SetLocalRotation(engine::EulerToQuat({0.0f, angle_, 0.0f}));
+  void OnBeginDrag(ui::PointerEventData& /*data*/) override {
+    if (orbit) orbit->OnBeginDrag();
   }
-
- private:
-  float angle_ = 215.0f;  // starts three-quarters on, nose toward the camera
+  // The orbit reads the pointer itself; this only keeps the drag going to this object.
+  void OnDrag(ui::PointerEventData& /*data*/) override {}
+  void OnEndDrag(ui::PointerEventData& /*data*/) override {
+    if (orbit) orbit->OnEndrag();
+  }
 };
+
+// The jeep starts three-quarters on, nose toward the camera.
+constexpr float TurntableStartDegrees = 215.0f;
+constexpr float TurntableDegreesPerSecond = 18.0f;
+constexpr glm::vec3 DisplayCameraOffset{0.0f, 3.4f, -10.5f};
+constexpr glm::vec3 DisplayLookAt{0.0f, 0.9f, 0.0f};
 
 GameObject& DisplayObject(const std::string& name, GameObject& parent) {
   GameObject& object = GameObject::Create(name, &parent);
@@ -222,7 +240,8 @@ render::Mesh DisplayMesh(const VehicleDefinition& definition) {
 
 GameObject& BuildDisplay(const std::vector<VehicleDefinition>& definitions,
                          const std::shared_ptr<render::RenderTexture>& texture,
-                         std::vector<engine::Ref<GameObject>>& models) {
+                         std::vector<engine::Ref<GameObject>>& models,
+                         engine::Ref<world::CameraRotate>& orbitOut) {
   GameObject& root = GameObject::Create("VehicleDisplay");
   root.layer = DisplayLayer;
   root.transform.SetPosition(DisplayOrigin);
@@ -239,8 +258,19 @@ GameObject& BuildDisplay(const std::vector<VehicleDefinition>& definitions,
   camera.farClipPlane = 40.0f;
   camera.fog = false;
   camera.depth = -1.0f;
-  view.transform.SetLocalPosition({0.0f, 3.4f, -10.5f});
-  view.transform.LookAt(DisplayOrigin + glm::vec3(0.0f, 0.9f, 0.0f));
+  view.transform.SetLocalPosition(DisplayCameraOffset);
+  view.transform.LookAt(DisplayOrigin + DisplayLookAt);
+  GameObject& focus = DisplayObject("Cam Target", root);
+  focus.transform.SetLocalPosition(DisplayLookAt);
+  auto& orbit = view.AddComponent<world::CameraRotate>();
+  orbit.targetObject = &focus;
+  orbit.averageDistance = glm::length(DisplayCameraOffset - DisplayLookAt);
+  orbit.minDistance = 6.0f;
+  orbit.maxDistance = 16.0f;
+  // Between drags the orbit settles at its lowest pitch: the authored view's, from above.
+  orbit.yMinLimit = 12;
+  orbit.yMaxLimit = 50;
+  orbitOut = &orbit;
 
   GameObject& platform = DisplayObject("Platform", root);
   render::Mesh disc = render::MeshBuilder::Cylinder(PlatformRadius, 0.3f, 40, Rgb(0x3A4855));
@@ -252,7 +282,10 @@ GameObject& BuildDisplay(const std::vector<VehicleDefinition>& definitions,
   platform.transform.SetLocalPosition({0.0f, -0.15f, 0.0f});
 
   GameObject& spinner = DisplayObject("Turntable", root);
-  spinner.AddComponent<Turntable>();
+  spinner.transform.SetLocalRotation(engine::EulerToQuat({0.0f, TurntableStartDegrees, 0.0f}));
+  auto& turntable = spinner.AddComponent<world::CamRotate>();
+  turntable.target = &spinner;
+  turntable.speed = TurntableDegreesPerSecond;
   for (const VehicleDefinition& definition : definitions) {
     GameObject& model = DisplayObject("Display " + definition.name, spinner);
     AddMesh(model, DisplayMesh(definition));
@@ -368,12 +401,14 @@ void FillInfoCard(GameObject& card, const Sprites& sprites, frontend::VehicleSel
 
 void FillDisplayFrame(GameObject& frame, const Sprites& sprites,
                       frontend::VehicleSelection& selection,
-                      const std::shared_ptr<render::RenderTexture>& texture, int vehicleCount) {
+                      const std::shared_ptr<render::RenderTexture>& texture, int vehicleCount,
+                      engine::Ref<world::CameraRotate> orbit) {
   ui::Image& view =
       Shape("VehicleDisplayView", frame, Centre, DisplayFrameSize, {0.0f, 0.0f}, White());
   RectOf(view.gameObject()).FillParent(16.0f);
   view.sprite = texture->uiTexture();
   view.preserveAspect = false;
+  view.gameObject().AddComponent<DisplayDragArea>().orbit = orbit;
 
   const engine::Ref<frontend::VehicleSelection> ref = &selection;
   const glm::vec2 arrowSize{130.0f, 200.0f};
@@ -415,7 +450,8 @@ GameObject& BuildVehiclePanel(GameObject& root, const Sprites& sprites,
   }
   auto texture =
       std::make_shared<render::RenderTexture>(DisplayTexturePixels.x, DisplayTexturePixels.y);
-  GameObject& display = BuildDisplay(definitions, texture, selection.vehicles);
+  engine::Ref<world::CameraRotate> orbit;
+  GameObject& display = BuildDisplay(definitions, texture, selection.vehicles, orbit);
   panel.AddComponent<DisplaySwitch>().display = &display;
 
   MakeButton(panel, sprites,
@@ -443,7 +479,7 @@ GameObject& BuildVehiclePanel(GameObject& root, const Sprites& sprites,
   const float groupWidth = DisplayFrameSize.x + Gap + InfoCardSize.x;
   GameObject& frame = Card("DisplayFrame", panel, sprites, Centre, DisplayFrameSize,
                            {(DisplayFrameSize.x - groupWidth) * 0.5f, ContentDrop});
-  FillDisplayFrame(frame, sprites, selection, texture, static_cast<int>(definitions.size()));
+  FillDisplayFrame(frame, sprites, selection, texture, static_cast<int>(definitions.size()), orbit);
   GameObject& info = Card("InfoCard", panel, sprites, Centre, InfoCardSize,
                           {(groupWidth - InfoCardSize.x) * 0.5f, ContentDrop});
   FillInfoCard(info, sprites, selection, definitions);

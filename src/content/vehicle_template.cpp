@@ -1,16 +1,25 @@
 #include "content/vehicle_template.h"
 
+#include <algorithm>
+#include <array>
+#include <cstdint>
 #include <fstream>
+#include <memory>
+#include <string>
 
 #include "mission/m_car_controller.h"
+#include "platform/engine/animator.h"
+#include "platform/engine/character_rig.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/log.h"
 #include "platform/physics/box_collider.h"
 #include "platform/physics/rigidbody.h"
 #include "platform/render/mesh_builder.h"
 #include "platform/render/mesh_renderer.h"
+#include "platform/render/palette.h"
 #include "platform/vehicle/car_controller.h"
 #include "platform/vehicle/driving_input.h"
+#include "world/animator_ik.h"
 
 namespace trailhead::content {
 namespace {
@@ -89,6 +98,105 @@ bool ParseParts(const nlohmann::json& model, VehicleDefinition& definition, std:
   if (wheel.contains("color")) ReadColor(wheel["color"], &definition.wheelColor);
   if (wheel.contains("hubColor")) ReadColor(wheel["hubColor"], &definition.hubColor);
   return true;
+}
+
+constexpr float DriverHeightM = 1.6f;
+constexpr float RigHipHeightM = 0.95f;  // the rig's hip height at its reference height
+constexpr float RigReferenceHeightM = 1.75f;
+// Seated, the top of the head is this fraction of the figure's height above the hips.
+constexpr float SeatedHeadPerHeight = 0.47f;
+constexpr std::uint32_t Shirt = 0xB5452F;
+constexpr std::uint32_t Trousers = 0x3A4A5C;
+constexpr std::uint32_t Skin = 0xC98E66;
+constexpr std::uint32_t Boot = 0x2A1E16;
+constexpr std::uint32_t WheelGrey = 0x1C1C1C;
+
+struct DriverPart {
+  engine::HumanBone bone;
+  glm::vec3 size;
+  glm::vec3 offset;
+  std::uint32_t color;
+};
+
+// One box per bone, in the bone's frame, metres at the rig's reference height.
+constexpr std::array<DriverPart, engine::HumanBoneCount> DriverParts{{
+    {engine::HumanBone::Hips, {0.34f, 0.20f, 0.22f}, {0.0f, 0.04f, 0.0f}, Trousers},
+    {engine::HumanBone::Spine, {0.38f, 0.46f, 0.22f}, {0.0f, 0.22f, 0.0f}, Shirt},
+    {engine::HumanBone::Head, {0.20f, 0.24f, 0.22f}, {0.0f, 0.13f, 0.0f}, Skin},
+    {engine::HumanBone::LeftUpperArm, {0.10f, 0.28f, 0.10f}, {0.0f, -0.14f, 0.0f}, Shirt},
+    {engine::HumanBone::LeftLowerArm, {0.09f, 0.26f, 0.09f}, {0.0f, -0.13f, 0.0f}, Skin},
+    {engine::HumanBone::LeftHand, {0.08f, 0.09f, 0.08f}, {0.0f, -0.04f, 0.0f}, Skin},
+    {engine::HumanBone::RightUpperArm, {0.10f, 0.28f, 0.10f}, {0.0f, -0.14f, 0.0f}, Shirt},
+    {engine::HumanBone::RightLowerArm, {0.09f, 0.26f, 0.09f}, {0.0f, -0.13f, 0.0f}, Skin},
+    {engine::HumanBone::RightHand, {0.08f, 0.09f, 0.08f}, {0.0f, -0.04f, 0.0f}, Skin},
+    {engine::HumanBone::LeftUpperLeg, {0.14f, 0.42f, 0.15f}, {0.0f, -0.21f, 0.0f}, Trousers},
+    {engine::HumanBone::LeftLowerLeg, {0.12f, 0.42f, 0.13f}, {0.0f, -0.21f, 0.0f}, Trousers},
+    {engine::HumanBone::LeftFoot, {0.11f, 0.08f, 0.26f}, {0.0f, -0.04f, 0.07f}, Boot},
+    {engine::HumanBone::RightUpperLeg, {0.14f, 0.42f, 0.15f}, {0.0f, -0.21f, 0.0f}, Trousers},
+    {engine::HumanBone::RightLowerLeg, {0.12f, 0.42f, 0.13f}, {0.0f, -0.21f, 0.0f}, Trousers},
+    {engine::HumanBone::RightFoot, {0.11f, 0.08f, 0.26f}, {0.0f, -0.04f, 0.07f}, Boot},
+}};
+
+void AddMesh(engine::GameObject& parent, const std::string& name, render::Mesh mesh,
+             const glm::vec3& offset) {
+  // Named apart from the bones, so that the animator's clips never move a mesh instead.
+  engine::GameObject& part = engine::GameObject::Create(parent.name + name, &parent);
+  part.transform.SetLocalPosition(offset);
+  part.AddComponent<render::MeshRenderer>(std::make_shared<const render::Mesh>(std::move(mesh)),
+                                          nullptr);
+}
+
+// A small wheel in front of the driver's chest, tipped toward them, with the two points the
+// hands hold.
+engine::GameObject& AddSteeringWheel(engine::GameObject& jeep, const glm::vec3& at, float scale,
+                                     engine::GameObject** left, engine::GameObject** right) {
+  engine::GameObject& wheel = engine::GameObject::Create("SteeringWheel", &jeep);
+  wheel.transform.SetLocalPosition(at);
+  // The cylinder stands along +Y; laid back it faces the driver.
+  wheel.transform.SetLocalRotation(engine::EulerToQuat({-65.0f, 0.0f, 0.0f}));
+  const float radius = 0.17f * scale;
+  AddMesh(wheel, "Rim", render::MeshBuilder::Cylinder(radius, 0.03f, 12, render::Rgb(WheelGrey)),
+          glm::vec3(0.0f));
+  *left = &engine::GameObject::Create("LeftHandGoal", &wheel);
+  (*left)->transform.SetLocalPosition({-radius, 0.03f, 0.0f});
+  *right = &engine::GameObject::Create("RightHandGoal", &wheel);
+  (*right)->transform.SetLocalPosition({radius, 0.03f, 0.0f});
+  return wheel;
+}
+
+// A seated figure on the left of the cab, hands on the wheel. Meshes only: the jeep's
+// colliders and mass stay as authored.
+void AddDriver(engine::GameObject& jeep, const VehicleDefinition& definition) {
+  const VehiclePart& chassis = definition.parts.front();
+  const float chassisTop = chassis.positionM.y + chassis.sizeM.y * 0.5f;
+  const float chassisBottom = chassis.positionM.y - chassis.sizeM.y * 0.5f;
+  // Sunk into the body as a real seat is, so that more of the cab is left above the head.
+  const float seatY = std::max(chassisTop - 0.15f, chassisBottom + 0.1f);
+  // The cab is the second box where there is one; the head stays under its roof.
+  const bool hasCab = definition.parts.size() > 1;
+  const VehiclePart& cab = hasCab ? definition.parts[1] : chassis;
+  const float roofBottom = cab.positionM.y + cab.sizeM.y * 0.5f - 0.05f;
+  const float headRoom = hasCab ? roofBottom - seatY : DriverHeightM;
+  const float height = std::clamp(headRoom / SeatedHeadPerHeight, 1.0f, DriverHeightM);
+  const float scale = height / RigReferenceHeightM;
+  const glm::vec3 hips(-chassis.sizeM.x * 0.22f, seatY, cab.positionM.z);
+
+  engine::GameObject& driver = engine::GameObject::Create("Driver", &jeep);
+  driver.transform.SetLocalPosition(hips - glm::vec3(0.0f, RigHipHeightM * scale, 0.0f));
+  auto& rig = driver.AddComponent<engine::CharacterRig>(height);
+  rig.Build([scale](engine::HumanBone bone, engine::GameObject& object, const glm::vec3&) {
+    const DriverPart& part = DriverParts[static_cast<std::size_t>(bone)];
+    AddMesh(object, "Mesh", render::MeshBuilder::Box(part.size * scale, render::Rgb(part.color)),
+            part.offset * scale);
+  });
+  driver.AddComponent<engine::Animator>(engine::AnimatorController::Driver());
+
+  engine::GameObject* left = nullptr;
+  engine::GameObject* right = nullptr;
+  AddSteeringWheel(jeep, hips + glm::vec3(0.0f, 0.36f, 0.40f) * scale, scale, &left, &right);
+  auto& ik = driver.AddComponent<world::AnimatorIK>();
+  ik.leftHand = left;
+  ik.rightHand = right;
 }
 
 }  // namespace
@@ -205,6 +313,7 @@ engine::GameObject& BuildVehicle(const VehicleDefinition& definition) {
     visual.AddComponent<render::MeshRenderer>(tyreMesh, nullptr);
     car.SetWheel(wheel.position, &object);
   }
+  AddDriver(jeep, definition);
   jeep.AddComponent<vehicle::DrivingInput>();
   jeep.AddComponent<mission::M_CarController>();
   return jeep;

@@ -65,12 +65,12 @@ TEST(LevelFormat, UnknownKeysAreIgnoredAndReservedListsKept) {
   EXPECT_EQ(level->checkpoints[0].sizeM, glm::vec3(10.0f, 4.0f, 3.0f));
   EXPECT_FALSE(level->failZones[0].surfaceHeightM.has_value());
 
-  document["props"] = json::array({{{"kind", "tree"}}});
+  document["props"] = json::array({{{"kind", "crate"}, {"xzM", {1, 2}}}});
   document["pedestrians"] = json::array();
   level = LevelDefinition::Parse(document, &error);
   ASSERT_TRUE(level.has_value()) << error;
   ASSERT_EQ(level->props.size(), 1u);
-  EXPECT_EQ(level->props[0]["kind"], "tree");
+  EXPECT_EQ(level->props[0].kind, PropKind::Crate);
 }
 
 TEST(LevelFormat, ValidationNamesTheFileAndTheFieldOfEachProblem) {
