@@ -19,6 +19,7 @@
 #include "platform/ui/text.h"
 #include "platform/ui/ui_factory.h"
 #include "world/rotating_ui.h"
+#include "world/wait_and_disable_2d.h"
 
 namespace trailhead::content {
 
@@ -176,6 +177,8 @@ GameObject& BuildDailyRewardPanel(GameObject& canvasRoot) {
       &Line("ConfirmationText", card, "",
             {44.0f, ui::TextAnchor::MiddleCenter, Rgb(Palette::Success), true}, Top,
             {1200.0f, 56.0f}, {0.0f, -512.0f}));
+  // The claim's confirmation is a passing notice: it hides itself a few seconds after it shows.
+  screen.confirmationText->gameObject().AddComponent<world::WaitAndDisable2D>();
 
   engine::Ref<engagement::DailyRewardScreen> screenRef(&screen);
   ui::Button& claim = MakeButton("DailyClaimButton", card, "CLAIM", ui::ButtonStyle::Primary,
