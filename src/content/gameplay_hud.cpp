@@ -60,25 +60,6 @@ class FillRemainder final : public engine::Component {
   }
 };
 
-// A ring of dots whose brightness runs around clockwise; real time, so that it turns even
-// while the game is paused.
-class LoadingSpinner final : public engine::Component {
- public:
-  std::vector<engine::Ref<ui::Image>> dots;
-  float dotsPerSecond = 10.0f;
-
-  void Update() override {
-    const auto count = static_cast<float>(dots.size());
-    if (count == 0.0f) return;
-    const float head = std::fmod(engine::Time::unscaledTime() * dotsPerSecond, count);
-    for (std::size_t i = 0; i < dots.size(); ++i) {
-      if (!dots[i]) continue;
-      const float behind = std::fmod(head - static_cast<float>(i) + count, count);
-      dots[i]->color.a = 1.0f - 0.8f * behind / count;
-    }
-  }
-};
-
 ui::RectTransform& RectOf(engine::GameObject& object) {
   return *object.GetComponent<ui::RectTransform>();
 }
@@ -466,17 +447,7 @@ engine::GameObject& BlackScreen(engine::GameObject& root) {
 }
 
 void Spinner(engine::GameObject& parent, const Sprites& sprites, glm::vec2 offset) {
-  engine::GameObject& spinner = ui::UiFactory::CreateObject("Spinner", parent);
-  Place(spinner, Centre, {150.0f, 150.0f}, offset);
-  auto& turning = spinner.AddComponent<LoadingSpinner>();
-  constexpr int Dots = 8;
-  constexpr float Radius = 58.0f;
-  for (int i = 0; i < Dots; ++i) {
-    const float angle = 6.2831853f * static_cast<float>(i) / Dots;
-    turning.dots.push_back(&Disc("Dot", spinner, sprites, Centre, 26.0f,
-                                 {Radius * std::sin(angle), Radius * std::cos(angle)},
-                                 Rgb(Palette::PrimaryButton)));
-  }
+  widgets::Spinner(parent, sprites.disc, offset);
 }
 
 void BuildLoading(engine::GameObject& root, const Sprites& sprites, GameplayHud& hud) {

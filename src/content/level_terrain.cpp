@@ -254,8 +254,7 @@ LevelGround GenerateLevelGround(const LevelDefinition& level) {
   return ground;
 }
 
-render::Mesh LevelGroundMesh(const physics::TerrainData& terrain, const LevelDefinition& level) {
-  const GroundPainter paint(terrain, level.mode, level.terrain.pads);
+render::Mesh HeightfieldMesh(const physics::TerrainData& terrain, const GroundPaint& paint) {
   render::Mesh mesh;
   const int cells = terrain.resolution - 1;
   mesh.vertices.reserve(static_cast<std::size_t>(cells) * static_cast<std::size_t>(cells) * 6);
@@ -275,13 +274,20 @@ render::Mesh LevelGroundMesh(const physics::TerrainData& terrain, const LevelDef
       const glm::vec3 p10 = terrain.VertexPosition(x + 1, z);
       const glm::vec3 p01 = terrain.VertexPosition(x, z + 1);
       const glm::vec3 p11 = terrain.VertexPosition(x + 1, z + 1);
-      // The same diagonal as the heightfield: from vertex (x+1, z) to (x, z+1).
       triangle(p00, p01, p10, x, z, 0);
       triangle(p10, p01, p11, x, z, 1);
     }
   }
   mesh.MarkChanged();
   return mesh;
+}
+
+render::Mesh LevelGroundMesh(const physics::TerrainData& terrain, const LevelDefinition& level) {
+  const GroundPainter paint(terrain, level.mode, level.terrain.pads);
+  return HeightfieldMesh(
+      terrain, [&paint](const glm::vec3& centre, const glm::vec3& normal, int x, int z, int half) {
+        return paint(centre, normal, x, z, half);
+      });
 }
 
 render::Mesh LevelRoadMesh(const physics::TerrainData& terrain, int mode) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 #include <memory>
 #include <vector>
 
@@ -21,6 +23,13 @@ LevelGround GenerateLevelGround(const LevelDefinition& level);
 
 /// The ground mesh in the mode's colours, each cell split along the physics diagonal so that
 /// the wheels touch what is drawn. Any thread.
+/// What colour a ground triangle takes: from its centre and normal, the cell (x, z) and
+/// which half of the cell it is (0 or 1).
+using GroundPaint = std::function<glm::vec4(const glm::vec3& centre, const glm::vec3& normal, int x,
+                                            int z, int half)>;
+/// A flat-shaded mesh of the heightfield, split along the same diagonal as the physics
+/// heightfield (from vertex (x+1, z) to (x, z+1)) so that the wheels touch what is drawn.
+render::Mesh HeightfieldMesh(const physics::TerrainData& terrain, const GroundPaint& paint);
 render::Mesh LevelGroundMesh(const physics::TerrainData& terrain, const LevelDefinition& level);
 
 /// The road ribbons of every road, resampled so that they follow the ground. Any thread.

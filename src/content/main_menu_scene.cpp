@@ -840,38 +840,12 @@ GameObject& BuildRateUsPanel(GameObject& root, const Sprites& sprites, const Sha
 // ---------------------------------------------------------------------------------------------
 // The loading screen into the missions, in the look of the gameplay scene's.
 
-// A ring of dots whose brightness runs around clockwise; real time, so it turns while paused.
-class LoadingSpinner final : public engine::Component {
- public:
-  std::vector<engine::Ref<ui::Image>> dots;
-  float dotsPerSecond = 10.0f;
-
-  void Update() override {
-    const auto count = static_cast<float>(dots.size());
-    if (count == 0.0f) return;
-    const float head = std::fmod(engine::Time::unscaledTime() * dotsPerSecond, count);
-    for (std::size_t i = 0; i < dots.size(); ++i) {
-      if (!dots[i]) continue;
-      const float behind = std::fmod(head - static_cast<float>(i) + count, count);
-      dots[i]->color.a = 1.0f - 0.8f * behind / count;
-    }
-  }
-};
-
 void Spinner(GameObject& parent, const Sprites& sprites, glm::vec2 offset) {
-  GameObject& spinner = ui::UiFactory::CreateObject("Spinner", parent);
-  Place(spinner, Centre, {150.0f, 150.0f}, offset);
-  auto& turning = spinner.AddComponent<LoadingSpinner>();
   // The ring also turns slowly against the chase, clockwise on screen.
-  spinner.AddComponent<world::RotatingUI>().rotationSpeed = -1.5f;
-  constexpr int Dots = 8;
-  constexpr float Radius = 58.0f;
-  for (int i = 0; i < Dots; ++i) {
-    const float angle = 6.2831853f * static_cast<float>(i) / Dots;
-    turning.dots.emplace_back(&Disc("Dot", spinner, sprites, Centre, 26.0f,
-                                    {Radius * std::sin(angle), Radius * std::cos(angle)},
-                                    Rgb(Palette::PrimaryButton)));
-  }
+  widgets::Spinner(parent, sprites.disc, offset)
+      .gameObject()
+      .AddComponent<world::RotatingUI>()
+      .rotationSpeed = -1.5f;
 }
 
 GameObject& BuildLoadingPanel(GameObject& root, const Sprites& sprites) {

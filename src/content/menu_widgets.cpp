@@ -6,6 +6,7 @@
 #include <memory>
 #include <utility>
 
+#include "platform/engine/time.h"
 #include "platform/render/palette.h"
 
 namespace trailhead::content::widgets {
@@ -111,6 +112,32 @@ ui::Button& MakeButton(GameObject& parent, const ui::RoundedSprite& sprite, cons
     if (action) action();
   });
   return button;
+}
+
+void LoadingSpinner::Update() {
+  const auto count = static_cast<float>(dots.size());
+  if (count == 0.0f) return;
+  const float head = std::fmod(engine::Time::unscaledTime() * dotsPerSecond, count);
+  for (std::size_t i = 0; i < dots.size(); ++i) {
+    if (!dots[i]) continue;
+    const float behind = std::fmod(head - static_cast<float>(i) + count, count);
+    dots[i]->color.a = 1.0f - 0.8f * behind / count;
+  }
+}
+
+LoadingSpinner& Spinner(GameObject& parent, const ui::RoundedSprite& disc, glm::vec2 offset) {
+  GameObject& spinner = ui::UiFactory::CreateObject("Spinner", parent);
+  Place(spinner, Centre, {150.0f, 150.0f}, offset);
+  auto& turning = spinner.AddComponent<LoadingSpinner>();
+  constexpr int Dots = 8;
+  constexpr float Radius = 58.0f;
+  for (int i = 0; i < Dots; ++i) {
+    const float angle = 6.2831853f * static_cast<float>(i) / Dots;
+    turning.dots.emplace_back(&Disc("Dot", spinner, disc, Centre, 26.0f,
+                                    {Radius * std::sin(angle), Radius * std::cos(angle)},
+                                    Rgb(Palette::PrimaryButton)));
+  }
+  return turning;
 }
 
 GameObject& Overlay(const std::string& name, GameObject& root, float dim) {

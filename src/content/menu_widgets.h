@@ -2,10 +2,13 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 #include <glm/glm.hpp>
 
+#include "platform/engine/component.h"
 #include "platform/engine/game_object.h"
+#include "platform/engine/ref.h"
 #include "platform/ui/button.h"
 #include "platform/ui/image.h"
 #include "platform/ui/rect_transform.h"
@@ -69,6 +72,20 @@ struct ButtonLook {
 /// A rounded button whose click calls `action` (an empty one does nothing).
 ui::Button& MakeButton(engine::GameObject& parent, const ui::RoundedSprite& sprite,
                        const ButtonLook& look, std::function<void()> action);
+
+/// A ring of dots whose brightness runs around clockwise; real time, so that it turns even
+/// while the game is paused.
+class LoadingSpinner final : public engine::Component {
+ public:
+  std::vector<engine::Ref<ui::Image>> dots;
+  float dotsPerSecond = 10.0f;
+
+  /// Engine hook: moves the bright dot on.
+  void Update() override;
+};
+/// Eight dots in a ring, 150 reference pixels across, driven by a LoadingSpinner.
+LoadingSpinner& Spinner(engine::GameObject& parent, const ui::RoundedSprite& disc,
+                        glm::vec2 offset);
 
 /// A screen over the whole canvas, dimming what lies below and taking the pointer; inactive.
 engine::GameObject& Overlay(const std::string& name, engine::GameObject& root, float dim);

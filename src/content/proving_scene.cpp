@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "content/environment_setup.h"
+#include "content/level_terrain.h"
 #include "content/vehicle_template.h"
 #include "platform/engine/game_object.h"
 #include "platform/engine/log.h"
@@ -117,32 +118,11 @@ glm::vec4 GroundColor(const physics::TerrainData& terrain, const glm::vec3& cent
   return Rgb((cx + cz) % 2 == 0 ? Palette::JungleGround : Palette::JungleGroundLight);
 }
 
-// The ground mesh, split along the same diagonal as the physics heightfield (from vertex
-// (x+1, z) to (x, z+1)) so that the wheels touch what is drawn.
 render::Mesh GroundMesh(const physics::TerrainData& terrain) {
-  render::Mesh mesh;
-  const int cells = terrain.resolution - 1;
-  mesh.vertices.reserve(static_cast<std::size_t>(cells) * cells * 6);
-  const auto triangle = [&](const glm::vec3& a, const glm::vec3& b, const glm::vec3& c) {
-    const glm::vec3 normal = glm::normalize(glm::cross(b - a, c - a));
-    const glm::vec4 color = GroundColor(terrain, (a + b + c) / 3.0f, normal);
-    const auto first = static_cast<std::uint32_t>(mesh.vertices.size());
-    for (const glm::vec3& corner : {a, b, c})
-      mesh.vertices.push_back({corner, normal, color, {corner.x, corner.z}});
-    mesh.indices.insert(mesh.indices.end(), {first, first + 1, first + 2});
-  };
-  for (int z = 0; z < cells; ++z) {
-    for (int x = 0; x < cells; ++x) {
-      const glm::vec3 p00 = terrain.VertexPosition(x, z);
-      const glm::vec3 p10 = terrain.VertexPosition(x + 1, z);
-      const glm::vec3 p01 = terrain.VertexPosition(x, z + 1);
-      const glm::vec3 p11 = terrain.VertexPosition(x + 1, z + 1);
-      triangle(p00, p01, p10);
-      triangle(p10, p01, p11);
-    }
-  }
-  mesh.MarkChanged();
-  return mesh;
+  return HeightfieldMesh(
+      terrain, [&terrain](const glm::vec3& centre, const glm::vec3& normal, int, int, int) {
+        return GroundColor(terrain, centre, normal);
+      });
 }
 
 render::MeshRenderer& AddMesh(engine::GameObject& object, render::Mesh mesh,
