@@ -46,6 +46,7 @@
 #include "platform/ui/slider.h"
 #include "platform/ui/text.h"
 #include "platform/ui/ui_factory.h"
+#include "world/height_and_width_matcher.h"
 #include "world/pyramid_builder.h"
 #include "world/rotating_ui.h"
 #include "world/wait_and_animate.h"
@@ -152,7 +153,7 @@ render::Mesh PropsMesh() {
       {6, 8, 1.4f, 10},
       {8.5f, 6.5f, 0.8f, 50},
       {-7, 10, 1.1f, 30},
-      {13, 2, 1.8f, 70},
+      {19, -3, 1.8f, 70},
       {-11, 2, 0.9f, 20},
       {3, 14, 0.7f, 80},
       {16, 9, 1.2f, 40},
@@ -166,7 +167,7 @@ render::Mesh PropsMesh() {
       {9, 15, 1.5f},
       {15, 12, 1.7f},
       {-14, 8, 1.4f},
-      {18, 2, 1.8f},
+      {20, 1, 1.8f},
       {12, -8, 1.2f},
       {-6, 20, 1.5f},
   }};
@@ -210,6 +211,10 @@ class BackdropDrift final : public engine::Component {
 // A stepped pyramid of sandstone blocks at the clearing's right edge, in the camera's view; M
 // raises it again block by block, N builds a fresh one from the hidden sample block.
 constexpr glm::vec3 PyramidCorner{9.0f, 0.05f, 8.0f};
+// The builder raises a fresh pyramid at the world origin, so the backdrop is laid out in a
+// frame of its own and moved to put an open patch of the clearing, to the right of the
+// authored pyramid, on the origin.
+constexpr glm::vec3 BackdropOrigin{-12.0f, 0.0f, -2.0f};
 constexpr int PyramidLayers = 5;
 
 GameObject& SampleBlock(GameObject& parent) {
@@ -263,6 +268,7 @@ void AddPyramid(GameObject& env) {
 GameObject& BuildBackdrop() {
   AddSkyAndSun(render::Environment::Jungle, 0.95f, glm::vec3(-0.35f, -0.75f, 0.55f));
   GameObject& env = GameObject::Create("Environment");
+  env.transform.SetPosition(BackdropOrigin);
   const float half = GroundExtent * 0.5f;
   AddMeshObject("Ground", env, GroundMesh(), {-half, 0.0f, -half});
   AddMeshObject("Props", env, PropsMesh(), {0.0f, 0.0f, 0.0f});
@@ -273,7 +279,7 @@ GameObject& BuildBackdrop() {
   auto& camera = view.AddComponent<render::Camera>();
   camera.fieldOfView = 50.0f;
   camera.farClipPlane = 400.0f;
-  view.AddComponent<BackdropDrift>();
+  view.AddComponent<BackdropDrift>().target += BackdropOrigin;
   return env;
 }
 
@@ -365,7 +371,7 @@ std::function<void()> OnRateUs(const SharedWiring& wiring,
 // Main panel: the title, PLAY and the other entries on a card at the left, coins at the top
 // right; the clearing shows through on the right.
 
-constexpr glm::vec2 MenuCardSize{860.0f, 900.0f};
+constexpr glm::vec2 MenuCardSize{900.0f, 900.0f};
 
 void CoinPill(GameObject& panel, const Sprites& sprites) {
   ui::Image& pill = Shape("CoinsPill", panel, TopRight, {340.0f, 110.0f}, {-Margin, -Margin},
@@ -376,6 +382,33 @@ void CoinPill(GameObject& panel, const Sprites& sprites) {
                                 {56.0f, ui::TextAnchor::MiddleLeft, Rgb(Palette::CoinGold), true},
                                 Left, {210.0f, 90.0f}, {116.0f, 0.0f});
   coins.gameObject().AddComponent<frontend::CoinsUpdater>().coinsText = &coins;
+}
+
+// A square tile with a symbol at the left end of a button; the caption moves into the rest.
+// The tile is authored as a sliver the button's height and squared by the matcher, so it
+// stays square whatever height a screen gives the button.
+void IconTile(ui::Button& button, const Sprites& sprites, const char* glyph) {
+  constexpr float Inset = 12.0f;
+  const float side = RectOf(button.gameObject()).sizeDelta.y;
+  ui::Text& caption = LabelOf(button);
+  ui::Image& tile = Shape("IconTile", button.gameObject(), Left, {Inset, side - 2.0f * Inset},
+                          {0.0f, 0.0f}, Rgb(0x000000, 0.22f));
+  RectOf(tile.gameObject()).pivot = {0.0f, 0.5f};
+  UseSprite(tile, sprites.button, false);
+  tile.gameObject().AddComponent<world::HeightAndWidthMatcher>()._image = &tile;
+  // The regular face: the bold one lacks most of these symbols.
+  Label("Icon", tile.gameObject(), glyph, {60.0f, ui::TextAnchor::MiddleCenter, White()}, Centre,
+        {side, side}, {});
+
+  ui::RectTransform& rect = RectOf(caption.gameObject());
+  rect.SetAnchors({0.0f, 0.0f}, {1.0f, 1.0f});
+  // From the tile's drawn edge to a little short of the button's right edge.
+  constexpr float RightPad = 8.0f;
+  rect.sizeDelta = {-(side - Inset + RightPad), -2.0f * Inset};
+  rect.anchoredPosition = {(side - Inset - RightPad) * 0.5f, 0.0f};
+  // One size for the whole grid (the longest caption's), so the entries read as a set.
+  caption.fontSize = 28.0f;
+  caption.minFontSize = 20.0f;
 }
 
 GameObject& BuildMainPanel(GameObject& root, const Sprites& sprites, const SharedWiring& wiring) {
@@ -416,27 +449,29 @@ GameObject& BuildMainPanel(GameObject& root, const Sprites& sprites, const Share
   struct Entry {
     const char* name;
     const char* caption;
+    const char* glyph;
     ui::ButtonStyle style;
     std::function<void()> action;
   };
   const std::array<Entry, 6> entries{{
-      {"SettingsButton", "SETTINGS", ui::ButtonStyle::Secondary,
+      {"SettingsButton", "SETTINGS", "\u2699", ui::ButtonStyle::Secondary,
        OnMenu(wiring, &frontend::MainMenu::OpenSettings)},
-      {"DailyRewardButton", "DAILY REWARD", ui::ButtonStyle::Secondary,
+      {"DailyRewardButton", "DAILY REWARD", "\u2600", ui::ButtonStyle::Secondary,
        OnMenu(wiring, &frontend::MainMenu::OpenDailyReward)},
-      {"AchievementsButton", "ACHIEVEMENTS", ui::ButtonStyle::Secondary,
+      {"AchievementsButton", "ACHIEVEMENTS", "\u265B", ui::ButtonStyle::Secondary,
        [wiring] {
          if (wiring->achievementsPanel) wiring->achievementsPanel->SetActive(true);
          frontend::PlayButtonClick();
        }},
-      {"RateButton", "RATE US", ui::ButtonStyle::Secondary,
+      {"RateButton", "RATE US", "\u2605", ui::ButtonStyle::Secondary,
        [wiring] {
          if (wiring->rateUs) wiring->rateUs->gameObject().SetActive(true);
          frontend::PlayButtonClick();
        }},
-      {"MoreGamesButton", "MORE GAMES", ui::ButtonStyle::Secondary,
+      {"MoreGamesButton", "MORE GAMES", "\u271A", ui::ButtonStyle::Secondary,
        OnMenu(wiring, &frontend::MainMenu::MoreGame)},
-      {"QuitButton", "QUIT", ui::ButtonStyle::Danger, OnMenu(wiring, &frontend::MainMenu::Quit)},
+      {"QuitButton", "QUIT", "\u2716", ui::ButtonStyle::Danger,
+       OnMenu(wiring, &frontend::MainMenu::Quit)},
   }};
   const float cellWidth = (width - Gap) * 0.5f;
   for (std::size_t i = 0; i < entries.size(); ++i) {
@@ -444,14 +479,15 @@ GameObject& BuildMainPanel(GameObject& root, const Sprites& sprites, const Share
     const float row = static_cast<float>(i / 2);
     const glm::vec2 offset{(column - 0.5f) * (cellWidth + Gap),
                            -480.0f - row * (ButtonHeight + Gap)};
-    MakeButton(card, sprites,
-               {entries[i].name,
-                entries[i].caption,
-                entries[i].style,
-                Top,
-                {cellWidth, ButtonHeight},
-                offset},
-               entries[i].action);
+    ui::Button& button = MakeButton(card, sprites,
+                                    {entries[i].name,
+                                     entries[i].caption,
+                                     entries[i].style,
+                                     Top,
+                                     {cellWidth, ButtonHeight},
+                                     offset},
+                                    entries[i].action);
+    IconTile(button, sprites, entries[i].glyph);
   }
   CoinPill(panel, sprites);
   return panel;

@@ -267,9 +267,10 @@ GameObject& BuildDisplay(const std::vector<VehicleDefinition>& definitions,
   orbit.averageDistance = glm::length(DisplayCameraOffset - DisplayLookAt);
   orbit.minDistance = 6.0f;
   orbit.maxDistance = 16.0f;
-  // Between drags the orbit settles at its lowest pitch: the authored view's, from above.
+  // Pitch from about the authored view's (never under the platform) up to the steepest view
+  // that still frames the whole platform.
   orbit.yMinLimit = 12;
-  orbit.yMaxLimit = 50;
+  orbit.yMaxLimit = 26;
   orbitOut = &orbit;
 
   GameObject& platform = DisplayObject("Platform", root);
@@ -408,6 +409,8 @@ void FillDisplayFrame(GameObject& frame, const Sprites& sprites,
   RectOf(view.gameObject()).FillParent(16.0f);
   view.sprite = texture->uiTexture();
   view.preserveAspect = false;
+  // The display is the orbit's drag area, so unlike a decoration it takes the pointer.
+  view.raycastTarget = true;
   view.gameObject().AddComponent<DisplayDragArea>().orbit = orbit;
 
   const engine::Ref<frontend::VehicleSelection> ref = &selection;

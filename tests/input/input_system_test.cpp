@@ -127,6 +127,25 @@ TEST_F(InputSystemTest, MouseAxesFollowThisFramesMotion) {
   EXPECT_FLOAT_EQ(Input::GetAxis("Unknown"), 0.0f);
 }
 
+// The headless harness and tests write the state between frames instead of sending events.
+TEST_F(InputSystemTest, KeysAndPointerWrittenDirectlyGetTheirEdgesAndMotionNextFrame) {
+  InputState& state = Input::state();
+  state.held[SDL_SCANCODE_M] = true;
+  state.pointer = {120.0f, 80.0f};
+  Frames();
+  EXPECT_TRUE(Input::GetKeyDown(SDL_SCANCODE_M));
+  EXPECT_EQ(state.pointerDelta, glm::vec2(120.0f, 80.0f));
+  Frames();
+  EXPECT_FALSE(Input::GetKeyDown(SDL_SCANCODE_M));
+  EXPECT_TRUE(Input::GetKey(SDL_SCANCODE_M));
+  EXPECT_EQ(state.pointerDelta, glm::vec2(0.0f));
+  state.held[SDL_SCANCODE_M] = false;
+  Frames();
+  EXPECT_TRUE(Input::GetKeyUp(SDL_SCANCODE_M));
+  Frames();
+  EXPECT_FALSE(Input::GetKeyUp(SDL_SCANCODE_M));
+}
+
 TEST_F(InputSystemTest, MouseButtonsReportPressHoldAndRelease) {
   SDL_Event down{};
   down.type = SDL_MOUSEBUTTONDOWN;

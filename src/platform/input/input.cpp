@@ -63,12 +63,15 @@ bool Read(const std::array<bool, N>& values, int index) {
 }  // namespace
 
 void InputState::BeginFrame() {
-  pressed.fill(false);
-  released.fill(false);
+  for (std::size_t i = 0; i < held.size(); ++i) {
+    pressed[i] = held[i] && !heldAtPoll_[i];
+    released[i] = !held[i] && heldAtPoll_[i];
+  }
+  pointerDelta = pointer - pointerAtPoll_;
+  MarkPolled();
   buttonPressed.fill(false);
   buttonReleased.fill(false);
   gamepadButtonPressed.fill(false);
-  pointerDelta = glm::vec2(0.0f);
   std::erase_if(touches, [](const Touch& touch) {
     return touch.phase == TouchPhase::Ended || touch.phase == TouchPhase::Canceled;
   });

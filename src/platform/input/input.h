@@ -46,8 +46,17 @@ struct InputState {
   glm::vec2 keyAxes{0.0f};
 
   /// Clears what lasts one frame (pressed, released, deltas, ended touches); keeps what is
-  /// held. Touches still down become Stationary until they move again.
+  /// held. Touches still down become Stationary until they move again. A key whose `held`
+  /// or a `pointer` that was written directly since the last poll (a test, the headless
+  /// harness) gets its pressed or released edge, or its motion, here, as real events would
+  /// have given them.
   void BeginFrame();
+  /// Called once the frame's events are applied: what is held and where the pointer is now
+  /// are the baseline for the next frame's directly written input.
+  void MarkPolled() {
+    heldAtPoll_ = held;
+    pointerAtPoll_ = pointer;
+  }
   /// Where the key axes head: -1, 0 or 1 on each, from the arrows and WASD (opposite keys
   /// cancel).
   glm::vec2 KeyAxisTarget() const;
@@ -55,6 +64,10 @@ struct InputState {
   /// held direction, at AxisGravity back to 0, snapping through 0 on a reversal. The input
   /// system calls it each frame; a test that sets `held` itself calls it too.
   void UpdateAxes(float dt);
+
+ private:
+  std::array<bool, SDL_NUM_SCANCODES> heldAtPoll_{};
+  glm::vec2 pointerAtPoll_{0.0f};
 };
 
 /// The game's view of input, read from the state the running input system fills. Main thread

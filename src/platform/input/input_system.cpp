@@ -100,6 +100,7 @@ void InputSystem::BeginFrame() {
       listeners_.Invoke(event);
     }
   }
+  state_.MarkPolled();
   CombinePads();
   const float dt = engine_.clock().unscaledDeltaTime;
   state_.UpdateAxes(dt);

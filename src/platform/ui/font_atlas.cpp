@@ -191,16 +191,19 @@ const std::vector<char32_t>& FontAtlas::ExtraCodepoints() {
       0x25C0,
       0x25CB,
       0x25CF,  // shapes
+      0x2600,
       0x2605,
       0x2606,
+      0x265B,
       0x2665,
       0x266A,
-      0x2699,  // ★ ☆ ♥ ♪ ⚙
+      0x2699,  // ☀ ★ ☆ ♛ ♥ ♪ ⚙
       0x2713,
       0x2714,
       0x2716,
       0x2717,
-      0x2718,  // ✓ ✔ ✖ ✗ ✘
+      0x2718,
+      0x271A,  // ✓ ✔ ✖ ✗ ✘ ✚
       ReplacementCharacter,
   };
   return extra;

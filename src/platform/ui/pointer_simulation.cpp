@@ -116,4 +116,18 @@ void Drag(glm::vec2 from, glm::vec2 to, int steps) {
   Release(to);
 }
 
+void PressKey(SDL_Scancode key) {
+  const auto code = static_cast<std::size_t>(key);
+  input::InputState& state = input::Input::state();
+  if (code >= state.held.size()) return;
+  state.held[code] = true;
+  state.pressed[code] = true;
+  RunFrame();
+  state.pressed[code] = false;
+  state.held[code] = false;
+  state.released[code] = true;
+  RunFrame();
+  state.released[code] = false;
+}
+
 }  // namespace trailhead::ui

@@ -3,6 +3,8 @@
 #include <optional>
 #include <string_view>
 
+#include <SDL2/SDL_scancode.h>
+
 #include <glm/glm.hpp>
 
 namespace trailhead::engine {
@@ -30,5 +32,7 @@ bool ClickObject(engine::GameObject& object);
 bool ClickByName(std::string_view name);
 /// Presses at `from`, moves in `steps` frames to `to`, and releases there.
 void Drag(glm::vec2 from, glm::vec2 to, int steps = 10);
+/// Presses a key (one frame: down this frame and held) and releases it (one more frame).
+void PressKey(SDL_Scancode key);
 
 }  // namespace trailhead::ui
