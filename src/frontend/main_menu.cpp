@@ -1,7 +1,7 @@
 #include "frontend/main_menu.h"
 
 #include "frontend/store_links.h"
-#include "mission/sound_manager.h"
+#include "frontend/ui_sounds.h"
 #include "platform/audio/audio_listener.h"
 #include "platform/engine/application.h"
 #include "platform/engine/display.h"
@@ -25,10 +25,7 @@ void StoreIfAbsent(const char* key, int value) {
 
 }  // namespace
 
-void PlayButtonClick() {
-  if (mission::SoundManager* sounds = mission::SoundManager::instance.get())
-    sounds->PlayOneShotClip(sounds->buttonClickClip);
-}
+void PlayButtonClick() { UiSounds::Play(UiSound::Click); }
 
 void MainMenu::Awake() {
   engine::Time::SetTargetFrameRate(300);

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "frontend/main_menu.h"
-#include "mission/sound_manager.h"
+#include "frontend/ui_sounds.h"
 #include "platform/store/player_prefs.h"
 #include "progress/data_container.h"
 #include "progress/database_manager.h"
@@ -27,10 +27,7 @@ void Glide(const engine::Ref<ui::Image>& bar, float target) {
   if (bar) bar->fillAmount += (target - bar->fillAmount) * VehicleSelection::StatGlide;
 }
 
-void PlayPurchase() {
-  if (mission::SoundManager* sounds = mission::SoundManager::instance.get())
-    sounds->PlayOneShotClip(sounds->purchaseClip);
-}
+void PlayPurchase() { UiSounds::Play(UiSound::Purchase); }
 
 void OfferVehicleAchievement() {
   using store::PlayerPrefs;

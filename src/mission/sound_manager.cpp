@@ -1,14 +1,27 @@
 #include "mission/sound_manager.h"
 
+#include "frontend/ui_sounds.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/log.h"
 
 namespace trailhead::mission {
+namespace {
+
+// The menus' sounds, played by whichever sound manager is the instance at the time.
+void PlayUiSound(frontend::UiSound sound) {
+  SoundManager* sounds = SoundManager::instance.get();
+  if (sounds == nullptr) return;
+  sounds->PlayOneShotClip(sound == frontend::UiSound::Purchase ? sounds->purchaseClip
+                                                               : sounds->buttonClickClip);
+}
+
+}  // namespace
 
 void SoundManager::Awake() {
   engine::Engine* engine = engine::Engine::Current();
   if (!instance) {
     instance.Reset(this);
+    frontend::UiSounds::Register(&PlayUiSound);
   } else if (instance.get() != this) {
     engine->Destroy(gameObject());
   }
