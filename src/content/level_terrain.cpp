@@ -133,9 +133,9 @@ ModeColors ColorsOf(int mode) {
               glm::mix(Rgb(Palette::DesertRock), Rgb(Palette::SandDark), 0.35f),
               Rgb(Palette::DesertRock)};
     case 2:
+      // A ploughed track, grit showing through, so that it still reads under the snow fog.
       return {Rgb(Palette::Snow), Rgb(Palette::SnowShade), Rgb(Palette::IceRock),
-              glm::mix(Rgb(Palette::IceRock), Rgb(Palette::SnowShade), 0.45f),
-              Rgb(Palette::IceRock)};
+              glm::mix(Rgb(Palette::IceRock), Rgb(0x7D7A74), 0.5f), Rgb(Palette::IceRock)};
     default:
       return {Rgb(Palette::JungleGround), Rgb(Palette::JungleGroundLight),
               Rgb(Palette::JungleFoliage), Rgb(Palette::MudRoad), Rgb(Palette::MudRoad)};

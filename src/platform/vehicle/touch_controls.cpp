@@ -49,12 +49,12 @@ void Label(engine::GameObject& parent, const std::string& text, float fontSize) 
 
 HoldArea& HoldButton(const std::string& name, engine::GameObject& parent, glm::vec2 anchor,
                      glm::vec2 size, glm::vec2 offset, std::uint32_t color, const std::string& text,
-                     const ui::RoundedSprite& sprite) {
+                     const ui::RoundedSprite& sprite, float fontSize = 40.0f) {
   ui::Image& image = PlacedImage(name, parent, anchor, size, offset, Translucent(color, 1.0f));
   image.sprite = sprite.texture;
   image.border = sprite.border;
   image.tint.a = IdleAlpha;
-  Label(image.gameObject(), text, 40.0f);
+  Label(image.gameObject(), text, fontSize);
   return image.gameObject().AddComponent<HoldArea>();
 }
 
@@ -145,10 +145,11 @@ void TouchControls::BuildButtons() {
   engine::GameObject& group = Group("Steer Buttons", gameObject());
   buttons_ = &group;
   const glm::vec2 size{220.0f, 220.0f};
+  constexpr float ArrowSize = 88.0f;
   left_ = &HoldButton("Steer Left", group, {0.0f, 0.0f}, size, {Margin, Margin},
-                      Palette::SecondaryButton, "<", rounded_);
+                      Palette::SecondaryButton, "\u25C0", rounded_, ArrowSize);
   right_ = &HoldButton("Steer Right", group, {0.0f, 0.0f}, size, {Margin + 250.0f, Margin},
-                       Palette::SecondaryButton, ">", rounded_);
+                       Palette::SecondaryButton, "\u25B6", rounded_, ArrowSize);
 }
 
 void TouchControls::BuildPedals() {
