@@ -383,6 +383,33 @@ void BuildPause(engine::GameObject& root, const Sprites& sprites, const Gameplay
 
 constexpr glm::vec2 OfferButtonSize{600.0f, 120.0f};
 constexpr float EndButtonHeight = 130.0f;
+// How much shorter an end card is while its video offer is hidden.
+constexpr float OfferBand = OfferButtonSize.y + 10.0f;
+
+// Keeps an end card free of an empty band: while its video offer is hidden (no rewarded video
+// to offer), the card is shorter by the offer's band. The card's content hangs from its top
+// and its buttons stand on its bottom, so both ends stay in place on the card. It sits on the
+// offer, so the card changes in the same moment as the offer shows or hides.
+class OfferFit final : public engine::Component {
+ public:
+  engine::Ref<engine::GameObject> card;
+  float fullHeight = 0.0f;
+
+  void OnEnable() override { Fit(true); }
+  void OnDisable() override { Fit(false); }
+
+ private:
+  void Fit(bool offered) {
+    if (card) RectOf(*card).sizeDelta.y = offered ? fullHeight : fullHeight - OfferBand;
+  }
+};
+
+void FitToOffer(engine::GameObject& card, engine::GameObject& offer) {
+  auto& fit = offer.AddComponent<OfferFit>();
+  fit.card = &card;
+  fit.fullHeight = RectOf(card).sizeDelta.y;
+  RectOf(card).sizeDelta.y = fit.fullHeight - OfferBand;  // the offer starts hidden
+}
 
 void BuildComplete(engine::GameObject& root, const Sprites& sprites,
                    const GameplayHudActions& actions, GameplayHud& hud) {
@@ -401,6 +428,7 @@ void BuildComplete(engine::GameObject& root, const Sprites& sprites,
   LabelOf(triple).color = Rgb(0xFFFFFF);
   triple.gameObject().SetActive(false);
   hud.tripleRewardButton = &triple;
+  FitToOffer(card, triple.gameObject());
 
   hud.completeHomeButton =
       &MakeButton("CompleteHomeButton", card, "HOME", ui::ButtonStyle::Secondary, sprites, Bottom,
@@ -430,6 +458,7 @@ void BuildFail(engine::GameObject& root, const Sprites& sprites, const GameplayH
   LabelOf(skip).color = Rgb(0xFFFFFF);
   skip.gameObject().SetActive(false);
   hud.skipLevelButton = &skip;
+  FitToOffer(card, skip.gameObject());
 
   hud.failHomeButton =
       &MakeButton("FailHomeButton", card, "HOME", ui::ButtonStyle::Secondary, sprites, Bottom,

@@ -161,6 +161,62 @@ TEST_F(GameplayHudTest, EachButtonCallsItsOwnActionOnEveryScreenShape) {
   }
 }
 
+// Without a video to offer, an end card closes up instead of showing an empty band; with it,
+// the offer sits between the balance and the buttons.
+TEST_F(GameplayHudTest, EndCardsCloseUpAroundAHiddenOffer) {
+  struct Case {
+    engine::GameObject* screen;
+    engine::GameObject* offer;
+    const char* lastRow;
+    const char* button;
+  };
+  const Case table[] = {
+      {hud.missionCompletePanel.get(), &hud.tripleRewardButton->gameObject(), "BalanceRow",
+       "NextButton"},
+      {hud.missionFailPanel.get(), &hud.skipLevelButton->gameObject(), "BalanceRow",
+       "FailRestartButton"},
+  };
+  const glm::ivec2 window(1920, 1080);
+  const auto pixels = [&](const engine::GameObject* object) {
+    for (const ui::UiNode& node : hud.canvas->nodes()) {
+      if (node.object == object) return node.pixels;
+    }
+    return ui::Rect{};
+  };
+  for (const Case& c : table) {
+    SCOPED_TRACE(c.button);
+    c.screen->SetActive(true);
+    engine::GameObject* card = c.offer->parent();
+    engine::GameObject* row = nullptr;
+    engine::GameObject* button = nullptr;
+    for (const auto& child : card->children()) {
+      if (child->name == c.lastRow) row = child.get();
+      if (child->name == c.button) button = child.get();
+    }
+    ASSERT_NE(row, nullptr);
+    ASSERT_NE(button, nullptr);
+    float heights[2] = {};
+    for (const bool offered : {false, true}) {
+      c.offer->SetActive(offered);
+      Frames();
+      hud.canvas->Layout(window);
+      const ui::Rect cardRect = pixels(card);
+      const float gap = pixels(button).y - (pixels(row).y + pixels(row).height);
+      heights[offered ? 1 : 0] = cardRect.height;
+      EXPECT_GT(gap, 20.0f) << "offered " << offered;
+      if (offered) {
+        EXPECT_GT(pixels(c.offer).y, pixels(row).y + pixels(row).height);
+        EXPECT_LT(pixels(c.offer).y + pixels(c.offer).height, pixels(button).y);
+      } else {
+        EXPECT_LT(gap, 120.0f) << "no empty band";
+      }
+    }
+    EXPECT_LT(heights[0], heights[1]);
+    c.offer->SetActive(false);
+    c.screen->SetActive(false);
+  }
+}
+
 TEST_F(GameplayHudTest, DrivingScreenLeavesTheTouchControlsClearAndStaysOnScreen) {
   hud.gameplayPanel->SetActive(true);
   hud.parkingFillBar->gameObject().SetActive(true);
