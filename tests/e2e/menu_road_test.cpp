@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "app/boot/autoplay.h"
+#include "app/boot/route_driver.h"
 #include "platform/engine/time.h"
 #include "platform/input/input.h"
 #include "platform/vehicle/car_controller.h"
