@@ -773,7 +773,7 @@ GameObject& BuildPolicyPanel(GameObject& root, const Sprites& sprites, const Sha
               "READ THE PRIVACY POLICY",
               ui::ButtonStyle::Secondary,
               Top,
-              {620.0f, ButtonHeight},
+              {720.0f, ButtonHeight},
               {0.0f, -470.0f}},
              OnMenu(wiring, &frontend::MainMenu::OpenPrivacyPolicy));
   MakeButton(card, sprites,
