@@ -5,6 +5,7 @@
 #include <string>
 
 #include "platform/engine/game_object.h"
+#include "platform/engine/transform.h"
 #include "platform/ui/button.h"
 #include "platform/ui/canvas_group.h"
 #include "platform/ui/image.h"
@@ -95,6 +96,47 @@ TEST_F(Drawing, FillAmountsCoverTheirShareFromTheOrigin) {
       }
     }
   }
+}
+
+// Turned objects draw turned about their pivot, their children with them, as seen face-on;
+// hit-testing keeps to the unturned rect.
+TEST_F(Drawing, TurnedObjectsDrawTurnedAboutTheirPivotWithTheirChildren) {
+  auto& bar = ui::UiFactory::CreateImage("Bar", canvas.gameObject(), {400, 100}, glm::vec4(1));
+  auto& tip = ui::UiFactory::CreateImage("Tip", bar.gameObject(), {50, 50}, glm::vec4(1));
+  RectOf(tip.gameObject()).Place({1.0f, 0.5f}, {50, 50});  // inside the bar's right end
+  const glm::vec2 centre(960, 540);
+  struct Case {
+    glm::vec3 eulerDegrees;
+    float barWidth, barHeight;  // of the drawn bar's bounds, window pixels
+    glm::vec2 tipOffset;        // of the tip's centroid from the centre
+  };
+  const Case cases[] = {
+      {{0, 0, 0}, 400, 100, {175, 0}},
+      {{0, 0, 90}, 100, 400, {0, -175}},   // counter-clockwise: the right end goes up
+      {{0, 60, 0}, 200, 100, {87.5f, 0}},  // about the upright axis it narrows, like a coin
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.eulerDegrees.y) + " " + std::to_string(c.eulerDegrees.z));
+    bar.gameObject().transform.SetLocalRotation(engine::EulerToQuat(c.eulerDegrees));
+    tip.SetEnabled(false);
+    const UiDrawList alone = Fill();
+    glm::vec2 lo(1e9f), hi(-1e9f);
+    for (const render::UiVertex& v : alone.vertices) {
+      lo = glm::min(lo, v.position);
+      hi = glm::max(hi, v.position);
+    }
+    EXPECT_NEAR(hi.x - lo.x, c.barWidth, 0.5f);
+    EXPECT_NEAR(hi.y - lo.y, c.barHeight, 0.5f);
+    EXPECT_NEAR(glm::length((lo + hi) * 0.5f - centre), 0.0f, 0.5f) << "turned about its pivot";
+    tip.SetEnabled(true);
+    bar.SetEnabled(false);
+    const glm::vec2 tipAt = Covered(Fill()).centroid - centre;
+    EXPECT_NEAR(tipAt.x, c.tipOffset.x, 0.5f);
+    EXPECT_NEAR(tipAt.y, c.tipOffset.y, 0.5f);
+    bar.SetEnabled(true);
+  }
+  EXPECT_EQ(events.Raycast(centre + glm::vec2(100, 0)), &bar.gameObject())
+      << "the pointer still finds the unturned rect";
 }
 
 TEST_F(Drawing, ButtonDrawsItsColourAndItsLabel) {

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include <glm/gtc/quaternion.hpp>
+
 #include "platform/engine/engine.h"
 #include "platform/engine/game_object.h"
 #include "platform/ui/canvas_group.h"
@@ -35,6 +37,13 @@ struct NodeComponents {
   LayoutGroup* layout = nullptr;
   bool mask = false;
 };
+
+// A rotation as seen face-on, in window pixels (y down): the x and y rows and columns of its
+// matrix, with y flipped on both sides.
+glm::mat2 FaceOnTurn(const glm::quat& rotation) {
+  const glm::mat3 m = glm::mat3_cast(rotation);
+  return {m[0][0], -m[0][1], -m[1][0], m[1][1]};
+}
 
 }  // namespace
 
@@ -115,6 +124,13 @@ void Canvas::Visit(engine::GameObject& object, const Rect& parentLocal, const Re
     own.frame.origin = parent.frame.Apply(pivotPoint - scale * pivotPoint);
     own.frame.scale = parent.frame.scale * scale;
   }
+  if (const glm::quat rotation = object.transform.localRotation();
+      rotation != glm::quat(1.0f, 0.0f, 0.0f, 0.0f) && &object != &gameObject()) {
+    const glm::vec2 pivot = parts.rect != nullptr ? parts.rect->pivot : glm::vec2(0.5f);
+    const glm::vec2 pivotCanvas = parent.frame.Apply(local.min() + pivot * local.size());
+    own.spin = parent.spin.Then({pivotCanvas.x * scale_, (size_.y - pivotCanvas.y) * scale_},
+                                FaceOnTurn(rotation));
+  }
   if (parts.group != nullptr) {
     const CanvasGroup& group = *parts.group;
     const bool reset = group.ignoreParentGroups;
@@ -128,6 +144,7 @@ void Canvas::Visit(engine::GameObject& object, const Rect& parentLocal, const Re
   node.rectTransform = parts.rect;
   node.local = local;
   node.frame = own.frame;
+  node.spin = own.spin;
   node.world = own.frame.Apply(local);
   node.pixels = CanvasToWindow(node.world);
   if (parts.mask) {

@@ -36,6 +36,7 @@ struct UiNode {
   RectTransform* rectTransform = nullptr;  // nullptr: the object stretches over its parent
   Rect local;                              // in the parent's local units
   UiFrame frame;                           // maps `local` (and the children's) to canvas units
+  UiSpin spin;                             // turns what it draws (window pixels); see UiSpin
   Rect world;                              // canvas units, y up
   Rect pixels;                             // window pixels, y down
   Rect clip;                               // window pixels; only when `clipped`
@@ -93,6 +94,7 @@ class Canvas : public engine::Component {
  private:
   struct Inherited {
     UiFrame frame;
+    UiSpin spin;
     Rect clip;
     bool clipped = false;
     float alpha = 1.0f;

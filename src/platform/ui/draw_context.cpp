@@ -16,6 +16,8 @@ void DrawContext::BeginNode(const UiNode& node, const Canvas& canvas) {
   // Window x = (origin.x + k.x * local.x) * s; window y = (H - origin.y - k.y * local.y) * s.
   origin_ = {node.frame.origin.x * scale, (canvas.size().y - node.frame.origin.y) * scale};
   alpha_ = node.alpha;
+  spin_ = node.spin;
+  spun_ = !spin_.identity();
   clip_ = node.clipped ? glm::vec4(node.clip.x, node.clip.y, node.clip.width, node.clip.height)
                        : glm::vec4(0.0f);
   clippedAway_ = node.clipped && node.clip.empty();
@@ -57,6 +59,10 @@ void DrawContext::PushQuad(const Rect& px, glm::vec2 uvMin, glm::vec2 uvMax, glm
   list_.vertices.push_back({{px.x + px.width, px.y}, {uvMax.x, uvMin.y}, color});
   list_.vertices.push_back({{px.x + px.width, px.y + px.height}, {uvMax.x, uvMax.y}, color});
   list_.vertices.push_back({{px.x, px.y + px.height}, {uvMin.x, uvMax.y}, color});
+  if (spun_) {
+    for (std::size_t i = base; i < list_.vertices.size(); ++i)
+      list_.vertices[i].position = spin_.Apply(list_.vertices[i].position);
+  }
   for (std::uint32_t i : {0u, 1u, 2u, 0u, 2u, 3u}) list_.indices.push_back(base + i);
   list_.commands.back().indexCount += 6;
 }
@@ -105,8 +111,9 @@ void DrawContext::AddTriangles(const std::shared_ptr<const render::UiTexture>& t
       white != nullptr ? list_.commands.back()
                        : CommandFor(texture.get(), texture != nullptr ? &texture : nullptr);
   list_.vertices.insert(list_.vertices.end(), vertices.begin(), vertices.end());
-  if (white != nullptr) {
-    for (std::size_t i = base; i < list_.vertices.size(); ++i) list_.vertices[i].uv = *white;
+  for (std::size_t i = base; i < list_.vertices.size(); ++i) {
+    if (white != nullptr) list_.vertices[i].uv = *white;
+    if (spun_) list_.vertices[i].position = spin_.Apply(list_.vertices[i].position);
   }
   for (std::uint32_t index : indices) list_.indices.push_back(base + index);
   command.indexCount += static_cast<std::uint32_t>(indices.size());

@@ -68,6 +68,8 @@ class DrawContext {
   glm::vec2 origin_{0.0f};         // window pixels of local (0, 0)
   glm::vec2 pixelsPerUnit_{1.0f};  // y positive: flipped when mapping
   glm::vec4 clip_{0.0f};
+  UiSpin spin_;
+  bool spun_ = false;
   float alpha_ = 1.0f;
   bool clippedAway_ = false;
 };

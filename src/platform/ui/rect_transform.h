@@ -6,6 +6,22 @@
 
 namespace trailhead::ui {
 
+/// How a turned object's drawing is mapped, in window pixels (y down): p -> linear * p +
+/// offset. An object whose transform is rotated draws its rotation as seen face-on (about z
+/// it turns, about y it narrows like a coin spun on a table), about its pivot, its children
+/// with it. Layout and hit-testing keep to the unturned rects.
+struct UiSpin {
+  glm::mat2 linear{1.0f};
+  glm::vec2 offset{0.0f};
+
+  bool identity() const { return linear == glm::mat2(1.0f) && offset == glm::vec2(0.0f); }
+  glm::vec2 Apply(glm::vec2 p) const { return linear * p + offset; }
+  /// This mapping after `turn` (window pixels, y down) about `pivot`.
+  UiSpin Then(glm::vec2 pivot, const glm::mat2& turn) const {
+    return {linear * turn, Apply(pivot - turn * pivot)};
+  }
+};
+
 /// An axis-aligned rectangle. In canvas units `x, y` is the bottom-left corner and y points
 /// up; in window pixels `x, y` is the top-left corner and y points down.
 struct Rect {
