@@ -1,5 +1,6 @@
 #include "content/gameplay_scene.h"
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -14,6 +15,8 @@
 #include "platform/engine/game_object.h"
 #include "platform/engine/log.h"
 #include "platform/input/input.h"
+#include "platform/physics/physics_world.h"
+#include "platform/physics/rigidbody.h"
 #include "platform/render/camera.h"
 #include "platform/render/particle_system.h"
 #include "platform/render/render_settings.h"
@@ -32,8 +35,12 @@ namespace {
 
 using mission::GameManager;
 
-// Objects that only the minimap camera draws.
-constexpr int MapOnlyLayer = 8;
+// Objects that only the minimap camera draws: a layer nothing else uses, or the driver's
+// camera would leave that out too.
+constexpr int MapOnlyLayer = 12;
+static_assert(MapOnlyLayer != physics::Layers::Terrain &&
+              MapOnlyLayer != physics::Layers::Vehicle && MapOnlyLayer != physics::Layers::Water &&
+              MapOnlyLayer != physics::Layers::Default);
 
 // Frames the carrier from the side while the intro plays, so that the ride is seen; it hands
 // the camera over for good once the follow camera has been switched on.
@@ -159,9 +166,38 @@ Lists ReadLists(const std::filesystem::path& contentDir) {
   return lists;
 }
 
+// The desert's dust rises behind the jeep's rear wheels, thicker the faster it goes, and not
+// at all while it stands.
+class DustTrail final : public engine::Component {
+ public:
+  static constexpr float FullRate = 80.0f;  // puffs per second at speed
+  static constexpr float CalmMs = 2.0f;     // below this, no dust
+  static constexpr float FullMs = 14.0f;
+
+  void LateUpdate() override {
+    auto* dust = gameObject().GetComponent<render::ParticleSystem>();
+    if (dust == nullptr) return;
+    GameManager* manager = GameManager::instance.get();
+    engine::GameObject* jeep = manager != nullptr ? manager->vehicleObj.get() : nullptr;
+    const auto* body = jeep != nullptr && jeep->activeInHierarchy()
+                           ? jeep->GetComponent<physics::Rigidbody>()
+                           : nullptr;
+    if (body == nullptr || body->isKinematic()) {
+      dust->settings.emissionRate = 0.0f;
+      return;
+    }
+    const engine::Transform& at = jeep->transform;
+    transform().SetPosition(at.position() - at.forward() * 1.6f + glm::vec3(0.0f, 0.1f, 0.0f));
+    const float speed = glm::length(body->velocity());
+    dust->settings.emissionRate =
+        FullRate * std::clamp((speed - CalmMs) / (FullMs - CalmMs), 0.0f, 1.0f);
+  }
+};
+
+// An inactive particle effect; `parent` nullptr: a root object of its own.
 engine::GameObject& Effect(const char* name, render::ParticlePreset preset,
-                           engine::GameObject& parent, const glm::vec3& offset) {
-  engine::GameObject& object = engine::GameObject::Create(name, &parent);
+                           engine::GameObject* parent, const glm::vec3& offset) {
+  engine::GameObject& object = engine::GameObject::Create(name, parent);
   object.transform.SetLocalPosition(offset);
   object.AddComponent<render::ParticleSystem>(preset);
   object.SetActive(false);
@@ -192,11 +228,12 @@ engine::GameObject& AddMainCamera(GameManager& manager) {
   manager.rccCamera = &follow;
   manager.slowMoCamera = &slowMo;
   // Weather falls around the camera wherever it goes.
-  manager.rainObj = &Effect("Rain", render::ParticlePreset::Rain, object, {0.0f, 8.0f, 10.0f});
-  manager.snow = &Effect("Snow", render::ParticlePreset::Snow, object, {0.0f, 8.0f, 10.0f});
-  manager.Dust = &Effect("Dust", render::ParticlePreset::Dust, object, {0.0f, 1.0f, 12.0f});
+  manager.rainObj = &Effect("Rain", render::ParticlePreset::Rain, &object, {0.0f, 8.0f, 10.0f});
+  manager.snow = &Effect("Snow", render::ParticlePreset::Snow, &object, {0.0f, 8.0f, 10.0f});
+  manager.Dust = &Effect("Dust", render::ParticlePreset::Dust, nullptr, glm::vec3(0.0f));
+  manager.Dust->AddComponent<DustTrail>();
   manager.confettiObj =
-      &Effect("Confetti", render::ParticlePreset::Confetti, object, {0.0f, 3.0f, 8.0f});
+      &Effect("Confetti", render::ParticlePreset::Confetti, &object, {0.0f, 3.0f, 8.0f});
   return object;
 }
 

@@ -217,8 +217,7 @@ render::Mesh DisplayMesh(const VehicleDefinition& definition) {
   using render::MeshBuilder;
   render::Mesh mesh;
   for (const VehiclePart& part : definition.parts)
-    MeshBuilder::Append(mesh, MeshBuilder::Box(part.sizeM, part.color),
-                        glm::translate(glm::mat4(1.0f), part.positionM));
+    MeshBuilder::Append(mesh, PartMesh(part), glm::mat4(1.0f));
   const vehicle::VehicleTuning& t = definition.tuning;
   render::Mesh tyre =
       MeshBuilder::Cylinder(t.wheelRadiusM, definition.wheelWidthM, 12, definition.wheelColor);

@@ -82,13 +82,15 @@ bool ParseParts(const nlohmann::json& model, VehicleDefinition& definition, std:
   }
   for (const nlohmann::json& part : parts) {
     VehiclePart box;
-    if (!part.is_object() || part.value("shape", "") != "box" ||
+    const std::string shape = part.is_object() ? part.value("shape", "") : "";
+    box.shape = shape == "cab" ? PartShape::Cab : PartShape::Box;
+    if (!part.is_object() || (shape != "box" && shape != "cab") ||
         !ReadVec3(part.value("sizeM", nlohmann::json()), &box.sizeM) ||
         !ReadVec3(part.value("positionM", nlohmann::json()), &box.positionM) ||
         !ReadColor(part.value("color", nlohmann::json()), &box.color)) {
       *error =
-          "each model part needs shape \"box\", sizeM [x,y,z], positionM [x,y,z] and "
-          "color \"#RRGGBB\"";
+          "each model part needs shape \"box\" or \"cab\", sizeM [x,y,z], positionM [x,y,z] "
+          "and color \"#RRGGBB\"";
       return false;
     }
     definition.parts.push_back(box);
@@ -261,14 +263,35 @@ std::vector<std::string> LoadVehicleList(const std::filesystem::path& contentDir
   return names;
 }
 
+render::Mesh PartMesh(const VehiclePart& part) {
+  using render::MeshBuilder;
+  const glm::mat4 at = glm::translate(glm::mat4(1.0f), part.positionM);
+  render::Mesh mesh;
+  if (part.shape == PartShape::Box) {
+    MeshBuilder::Append(mesh, MeshBuilder::Box(part.sizeM, part.color), at);
+    return mesh;
+  }
+  const glm::vec3 half = part.sizeM * 0.5f;
+  const float roof = std::min(0.1f, part.sizeM.y * 0.2f);
+  const float post = std::min({0.09f, half.x * 0.3f, half.z * 0.3f});
+  MeshBuilder::Append(mesh, MeshBuilder::Box({part.sizeM.x, roof, part.sizeM.z}, part.color),
+                      glm::translate(at, {0.0f, half.y - roof * 0.5f, 0.0f}));
+  const glm::vec3 postSize(post, part.sizeM.y - roof, post);
+  for (const float x : {-1.0f, 1.0f}) {
+    for (const float z : {-1.0f, 1.0f}) {
+      const glm::vec3 corner(x * (half.x - post * 0.5f), -roof * 0.5f, z * (half.z - post * 0.5f));
+      MeshBuilder::Append(mesh, MeshBuilder::Box(postSize, part.color), glm::translate(at, corner));
+    }
+  }
+  return mesh;
+}
+
 engine::GameObject& BuildVehicle(const VehicleDefinition& definition) {
   engine::GameObject& jeep = engine::GameObject::Create(definition.name);
   jeep.tag = "Player";
   render::Mesh body;
-  for (const VehiclePart& part : definition.parts) {
-    render::MeshBuilder::Append(body, render::MeshBuilder::Box(part.sizeM, part.color),
-                                glm::translate(glm::mat4(1.0f), part.positionM));
-  }
+  for (const VehiclePart& part : definition.parts)
+    render::MeshBuilder::Append(body, PartMesh(part), glm::mat4(1.0f));
   engine::GameObject& model = engine::GameObject::Create("Body", &jeep);
   model.AddComponent<render::MeshRenderer>(std::make_shared<const render::Mesh>(std::move(body)),
                                            nullptr);

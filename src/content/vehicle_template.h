@@ -8,6 +8,7 @@
 #include <glm/glm.hpp>
 #include <nlohmann/json.hpp>
 
+#include "platform/render/mesh.h"
 #include "platform/vehicle/vehicle_tuning.h"
 
 namespace trailhead::engine {
@@ -17,8 +18,13 @@ class GameObject;
 
 namespace trailhead::content {
 
+/// How a part is drawn: a solid box, or a cab's frame (a roof on four corner posts, open
+/// between them, so that the driver shows through the windows).
+enum class PartShape { Box, Cab };
+
 /// One box of a jeep's body, in the jeep's frame (metres).
 struct VehiclePart {
+  PartShape shape = PartShape::Box;
   glm::vec3 sizeM{1.0f};
   glm::vec3 positionM{0.0f};
   glm::vec4 color{1.0f};
@@ -45,6 +51,9 @@ struct VehicleDefinition {
   static std::optional<VehicleDefinition> Load(const std::filesystem::path& file,
                                                std::string* error);
 };
+
+/// A part's mesh, placed in the jeep's frame.
+render::Mesh PartMesh(const VehiclePart& part);
 
 /// The vehicle names in order (content/vehicles.json); empty with the reason in `error`.
 std::vector<std::string> LoadVehicleList(const std::filesystem::path& contentDir,
