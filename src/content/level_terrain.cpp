@@ -167,10 +167,15 @@ class GroundPainter {
  private:
   glm::vec4 Base(const glm::vec3& centre, const glm::vec3& normal) const {
     const glm::vec2 xz(centre.x, centre.z);
+    // The bank fades into the ground over a few faces, by distance and by height above the
+    // water, so that its edge does not zigzag along the triangles.
+    float bank = 0.0f;
     for (const physics::WaterRect& water : terrain_.waters) {
       const float outside = glm::length(xz - glm::clamp(xz, water.minXZ, water.maxXZ));
       if (outside < 0.01f && centre.y < water.heightM) return Shade(colors_.bank, 0.7f);
-      if (outside < BankM * 0.6f && centre.y < water.heightM + 1.2f) return colors_.bank;
+      const float near = Smooth(BankM * 0.9f, BankM * 0.3f, outside);
+      const float low = Smooth(water.heightM + 1.8f, water.heightM + 0.6f, centre.y);
+      bank = std::max(bank, near * low);
     }
     if (OnIcePad(xz, pads_)) return glm::mix(Rgb(Palette::WaterRipple), Rgb(Palette::Snow), 0.55f);
     // Broad, soft patches of the two ground shades; rock where the ground gets steep.
@@ -179,6 +184,7 @@ class GroundPainter {
     color = glm::mix(color, colors_.steep, Smooth(0.93f, 0.82f, normal.y));
     // The road's verge fades into the ground, so that the cells along it do not zigzag.
     const float road = RoadEdgeDistance(xz);
+    color = glm::mix(color, colors_.bank, bank);
     return glm::mix(colors_.road, color, Smooth(0.3f, 4.0f, road));
   }
 
