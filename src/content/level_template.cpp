@@ -1,6 +1,7 @@
 #include "content/level_template.h"
 
 #include <cmath>
+#include <cstdint>
 #include <deque>
 #include <mutex>
 #include <numbers>
@@ -25,6 +26,16 @@ namespace {
 
 using render::Palette;
 using render::Rgb;
+
+// A seed that is the same for a level name on every machine and every run (FNV-1a).
+std::uint32_t NameSeed(const std::string& name) {
+  std::uint32_t hash = 2166136261u;
+  for (const char c : name) {
+    hash ^= static_cast<std::uint8_t>(c);
+    hash *= 16777619u;
+  }
+  return hash;
+}
 
 constexpr int RippleSize = 64;
 constexpr std::size_t CacheCapacity = 4;
@@ -171,6 +182,7 @@ std::shared_ptr<const PreparedLevel> PrepareLevel(const std::filesystem::path& c
   level->waterHeightsM = std::move(ground.waterHeightsM);
   level->ground =
       std::make_shared<const render::Mesh>(LevelGroundMesh(*level->terrain, level->definition));
+  level->scenery = MakeLevelScenery(level->definition, *level->terrain, NameSeed(name));
   Cache().Store(file, stamp, level);
   return level;
 }
@@ -179,9 +191,11 @@ engine::GameObject& BuildLevel(const PreparedLevel& level) {
   const LevelDefinition& d = level.definition;
   engine::GameObject& root = engine::GameObject::Create(level.name);
   AddGround(root, level);
-  root.AddComponent<sdk::NavSurface>();
+  // Routes keep to the lines the scenery was kept off, whatever solid pieces stand further out.
+  root.AddComponent<sdk::NavSurface>().settings.obstacleLayers = ~(1u << physics::Layers::Scenery);
   LevelObjects objects(root, *level.terrain);
   AddZones(objects, level);
+  AddLevelScenery(root, level.scenery, d, *level.terrain);
 
   auto& info = root.AddComponent<mission::LevelInfo>();
   info.levelTime = d.timeS;

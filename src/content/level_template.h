@@ -8,6 +8,7 @@
 #include <glm/glm.hpp>
 
 #include "content/level_definition.h"
+#include "content/level_scenery.h"
 #include "platform/engine/component.h"
 #include "platform/render/material.h"
 #include "platform/render/mesh.h"
@@ -41,6 +42,7 @@ struct PreparedLevel {
   std::shared_ptr<const physics::TerrainData> terrain;
   std::vector<float> waterHeightsM;  // surface of each fail zone, world height
   std::shared_ptr<const render::Mesh> ground;
+  LevelScenery scenery;
 };
 
 /// Reads Levels/<name>.json under `contentDir` and generates its ground, or returns the copy

@@ -183,17 +183,9 @@ class GroundPainter {
     glm::vec4 color = glm::mix(colors_.ground, colors_.groundLight, Smooth(0.38f, 0.62f, patch));
     color = glm::mix(color, colors_.steep, Smooth(0.93f, 0.82f, normal.y));
     // The road's verge fades into the ground, so that the cells along it do not zigzag.
-    const float road = RoadEdgeDistance(xz);
+    const float road = RoadEdgeDistanceM(terrain_, xz);
     color = glm::mix(color, colors_.bank, bank);
     return glm::mix(colors_.road, color, Smooth(0.3f, 4.0f, road));
-  }
-
-  // Metres from the edge of the nearest road's flat part (negative on it).
-  float RoadEdgeDistance(const glm::vec2& xz) const {
-    float best = std::numeric_limits<float>::max();
-    for (const physics::TerrainRoad& road : terrain_.roads)
-      best = std::min(best, DistanceToLine(xz, road.points) - road.widthM * 0.5f);
-    return best;
   }
 
   const physics::TerrainData& terrain_;
@@ -309,6 +301,13 @@ render::Mesh LevelRoadMesh(const physics::TerrainData& terrain, int mode) {
   }
   mesh.MarkChanged();
   return mesh;
+}
+
+float RoadEdgeDistanceM(const physics::TerrainData& terrain, const glm::vec2& xz) {
+  float best = std::numeric_limits<float>::max();
+  for (const physics::TerrainRoad& road : terrain.roads)
+    best = std::min(best, DistanceToLine(xz, road.points) - road.widthM * 0.5f);
+  return best;
 }
 
 float StandingHeight(const physics::TerrainData& terrain, const glm::vec2& xz) {

@@ -35,6 +35,10 @@ render::Mesh LevelGroundMesh(const physics::TerrainData& terrain, const LevelDef
 /// The road ribbons of every road, resampled so that they follow the ground. Any thread.
 render::Mesh LevelRoadMesh(const physics::TerrainData& terrain, int mode);
 
+/// Metres from the edge of the nearest road's flat part (negative on it; very large when the
+/// level has no road).
+float RoadEdgeDistanceM(const physics::TerrainData& terrain, const glm::vec2& xz);
+
 /// The height a pose stands at: the ground, or the water surface where that is higher.
 float StandingHeight(const physics::TerrainData& terrain, const glm::vec2& xz);
 

@@ -27,6 +27,7 @@ constexpr int IgnoreRaycast = 2;
 constexpr int Water = 4;
 constexpr int Terrain = 8;
 constexpr int Vehicle = 9;
+constexpr int Scenery = 10;  // trees and rocks off the routes, which routes do not plan around
 constexpr int Count = 32;
 }  // namespace Layers
 

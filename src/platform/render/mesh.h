@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -34,6 +35,10 @@ class Mesh {
   /// Call after editing the vertices or indices: recomputes the bounds and makes the renderer
   /// upload the mesh again.
   void MarkChanged();
+  /// Call after appending vertices from `firstNewVertex` on (the earlier ones unchanged since
+  /// the last mark): grows the bounds by the new vertices only, so that building a mesh part
+  /// by part stays linear. Recomputes them whole when they did not cover the earlier ones.
+  void MarkAppended(std::size_t firstNewVertex);
   /// As of the last MarkChanged.
   const Bounds& bounds() const { return bounds_; }
   std::uint64_t version() const { return version_; }
@@ -42,6 +47,7 @@ class Mesh {
 
  private:
   Bounds bounds_;
+  std::size_t boundedVertices_ = 0;  // the bounds cover vertices [0, this)
   std::uint64_t version_ = 0;
 };
 

@@ -289,7 +289,7 @@ void MeshBuilder::Append(Mesh& into, const Mesh& part, const glm::mat4& transfor
     into.indices.push_back(first + part.indices[i + (mirrored ? 2 : 1)]);
     into.indices.push_back(first + part.indices[i + (mirrored ? 1 : 2)]);
   }
-  into.MarkChanged();
+  into.MarkAppended(first);
 }
 
 }  // namespace trailhead::render

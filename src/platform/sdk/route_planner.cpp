@@ -6,6 +6,8 @@
 #include <limits>
 
 #include "platform/engine/engine.h"
+#include "platform/engine/game_object.h"
+#include "platform/physics/collider.h"
 #include "platform/physics/physics_world.h"
 #include "platform/physics/terrain.h"
 #include "platform/physics/terrain_collider.h"
@@ -58,6 +60,8 @@ void RoutePlanner::Build(const physics::TerrainData& terrain, const RoutePlanner
   }
   if (world != nullptr) {
     for (const physics::StaticFootprint& footprint : world->StaticFootprints()) {
+      const int layer = footprint.collider != nullptr ? footprint.collider->gameObject().layer : 0;
+      if ((settings.obstacleLayers & (1u << layer)) == 0) continue;
       const physics::Bounds& b = footprint.bounds;
       const int x0 = std::max(0, static_cast<int>(std::floor((b.min.x - corner_.x) / cell_)));
       const int x1 =

@@ -24,6 +24,8 @@ struct RoutePlannerSettings {
   /// starts below `obstacleClearanceM` (bridges and branches overhead do not block).
   float obstacleMinHeightM = 0.4f;
   float obstacleClearanceM = 3.0f;
+  /// The layers whose static colliders block (all by default).
+  unsigned obstacleLayers = ~0u;
 };
 
 /// Plans routes on a grid over a level: A* with diagonal moves over the cells that are not too

@@ -1,0 +1,44 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include <glm/glm.hpp>
+
+#include "content/level_definition.h"
+#include "platform/physics/terrain.h"
+#include "platform/render/mesh.h"
+
+namespace trailhead::engine {
+class GameObject;
+}
+
+namespace trailhead::content {
+
+/// Something of the scenery that the jeep cannot drive through: a trunk, a cactus, a rock.
+struct ScenerySolid {
+  glm::vec3 footM{0.0f};  // on the ground
+  glm::vec3 sizeM{1.0f};  // the collider box, standing on the foot
+};
+
+/// The trees, bushes and rocks of a level, away from its roads, water, driving lines and
+/// everything the mission places: one mesh for all of them and the boxes of the pieces that
+/// may be solid.
+struct LevelScenery {
+  std::shared_ptr<const render::Mesh> mesh;
+  std::vector<ScenerySolid> solids;
+};
+
+/// Scatters the mode's scenery over the ground, the same for the same level and seed. Any
+/// thread.
+LevelScenery MakeLevelScenery(const LevelDefinition& level, const physics::TerrainData& terrain,
+                              std::uint32_t seed);
+
+/// Adds the scenery under `root`: its mesh, and a static collider for each solid piece well
+/// away from the routes through the level's colliders already built (the route planner then
+/// steers around it). Main thread, after the level's other colliders exist.
+void AddLevelScenery(engine::GameObject& root, const LevelScenery& scenery,
+                     const LevelDefinition& level, const physics::TerrainData& terrain);
+
+}  // namespace trailhead::content
