@@ -29,6 +29,8 @@ using render::Rgb;
 constexpr float GridM = 26.0f;
 constexpr float JitterM = 9.0f;
 constexpr float KeepChance = 0.85f;
+// The scenery's meshes, per side: tiles behind the camera are left out of a frame.
+constexpr int Tiles = 4;
 // Clearances, metres.
 constexpr float EdgeM = 6.0f;     // from the terrain's border
 constexpr float RoadM = 5.0f;     // from a road's flat edge
@@ -108,15 +110,26 @@ class Scatter {
   LevelScenery Make() {
     const float size = terrain_.sizeM();
     const glm::vec2 origin(terrain_.origin.x, terrain_.origin.z);
+    std::vector<render::Mesh> tiles(static_cast<std::size_t>(Tiles * Tiles));
     for (float z = EdgeM; z < size - EdgeM; z += GridM) {
       for (float x = EdgeM; x < size - EdgeM; x += GridM) {
         const glm::vec2 spot = origin + glm::vec2(x, z) + glm::vec2(Signed(), Signed()) * JitterM;
         if (Uniform(0.0f, 1.0f) > KeepChance || !Clear(spot, origin, size)) continue;
+        const glm::ivec2 tile =
+            glm::clamp(glm::ivec2((spot - origin) / size * static_cast<float>(Tiles)),
+                       glm::ivec2(0), glm::ivec2(Tiles - 1));
+        mesh_ = &tiles[static_cast<std::size_t>(tile.y * Tiles + tile.x)];
         Place(spot);
       }
     }
-    mesh_.MarkChanged();
-    return {std::make_shared<const render::Mesh>(std::move(mesh_)), std::move(solids_)};
+    LevelScenery scenery;
+    for (render::Mesh& tile : tiles) {
+      if (tile.vertices.empty()) continue;
+      tile.MarkChanged();
+      scenery.meshes.push_back(std::make_shared<const render::Mesh>(std::move(tile)));
+    }
+    scenery.solids = std::move(solids_);
+    return scenery;
   }
 
  private:
@@ -173,7 +186,7 @@ class Scatter {
     return {spot.x, terrain_.HeightAt(spot.x, spot.y), spot.y};
   }
 
-  void Add(const render::Mesh& part, const glm::mat4& at) { MeshBuilder::Append(mesh_, part, at); }
+  void Add(const render::Mesh& part, const glm::mat4& at) { MeshBuilder::Append(*mesh_, part, at); }
 
   glm::mat4 Placement(const glm::vec3& foot, float scale) {
     glm::mat4 m = glm::translate(glm::mat4(1.0f), foot);
@@ -275,7 +288,7 @@ class Scatter {
   const LevelDefinition& level_;
   const physics::TerrainData& terrain_;
   std::mt19937 random_;
-  render::Mesh mesh_;
+  render::Mesh* mesh_ = nullptr;  // the tile being filled
   std::vector<ScenerySolid> solids_;
   Lines lines_;
 };
@@ -289,9 +302,13 @@ LevelScenery MakeLevelScenery(const LevelDefinition& level, const physics::Terra
 
 void AddLevelScenery(engine::GameObject& root, const LevelScenery& scenery,
                      const LevelDefinition& level, const physics::TerrainData& terrain) {
-  if (scenery.mesh == nullptr || scenery.mesh->vertices.empty()) return;
+  if (scenery.meshes.empty()) return;
   engine::GameObject& object = engine::GameObject::Create("Scenery", &root);
-  object.AddComponent<render::MeshRenderer>(scenery.mesh, std::make_shared<render::Material>());
+  const auto material = std::make_shared<render::Material>();
+  for (const std::shared_ptr<const render::Mesh>& tile : scenery.meshes) {
+    engine::GameObject& part = engine::GameObject::Create("Scenery Tile", &object);
+    part.AddComponent<render::MeshRenderer>(tile, material);
+  }
   // The route planner steers around solid pieces, so only those well away from the lines it
   // finds through this level's own colliders are solid: nearer ones would bend the very
   // routes the scenery was kept off. The nearer ones are scenery the jeep drives through.

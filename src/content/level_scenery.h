@@ -23,10 +23,11 @@ struct ScenerySolid {
 };
 
 /// The trees, bushes and rocks of a level, away from its roads, water, driving lines and
-/// everything the mission places: one mesh for all of them and the boxes of the pieces that
-/// may be solid.
+/// everything the mission places: a mesh per tile of the ground that has any (so that the
+/// renderer leaves out the tiles behind the camera) and the boxes of the pieces that may be
+/// solid.
 struct LevelScenery {
-  std::shared_ptr<const render::Mesh> mesh;
+  std::vector<std::shared_ptr<const render::Mesh>> meshes;
   std::vector<ScenerySolid> solids;
 };
 

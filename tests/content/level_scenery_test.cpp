@@ -26,11 +26,13 @@ TEST(LevelScenery, ShippedLevelsAreDressedAwayFromRoadsWaterAndTheMission) {
       const std::shared_ptr<const PreparedLevel> level = PrepareLevel(ShippedContent, name, &error);
       ASSERT_NE(level, nullptr) << error;
       const LevelScenery& scenery = level->scenery;
-      ASSERT_NE(scenery.mesh, nullptr);
+      EXPECT_GT(scenery.meshes.size(), 4u) << "tiles the renderer can leave out";
       EXPECT_GT(scenery.solids.size(), 20u) << "a level that looks lived in";
       const LevelScenery again = MakeLevelScenery(level->definition, *level->terrain, 7u);
       const LevelScenery same = MakeLevelScenery(level->definition, *level->terrain, 7u);
-      EXPECT_EQ(again.mesh->vertices.size(), same.mesh->vertices.size());
+      ASSERT_EQ(again.meshes.size(), same.meshes.size());
+      for (std::size_t i = 0; i < again.meshes.size(); ++i)
+        EXPECT_EQ(again.meshes[i]->vertices.size(), same.meshes[i]->vertices.size());
 
       const LevelDefinition& d = level->definition;
       for (const ScenerySolid& solid : scenery.solids) {
