@@ -32,14 +32,13 @@ constexpr float KeepChance = 0.85f;
 // The scenery's meshes, per side: tiles behind the camera are left out of a frame.
 constexpr int Tiles = 4;
 // Clearances, metres.
-constexpr float EdgeM = 6.0f;     // from the terrain's border
-constexpr float RoadM = 5.0f;     // from a road's flat edge
-constexpr float WaterM = 9.0f;    // from a fail zone's rim
-constexpr float PlacedM = 12.0f;  // from the start, parking, gates and zones
-constexpr float WalkM = 4.0f;     // from props and pedestrians' paths
-constexpr float LineM = 12.0f;
-constexpr float SolidLineM = 25.0f;  // solid pieces, from those lines and the roads    // from the
-                                     // driving line a route planner finds
+constexpr float EdgeM = 6.0f;        // from the terrain's border
+constexpr float RoadM = 4.0f;        // from a road's flat edge
+constexpr float WaterM = 9.0f;       // from a fail zone's rim
+constexpr float PlacedM = 12.0f;     // from the start, parking, gates and zones
+constexpr float WalkM = 4.0f;        // from props and pedestrians' paths
+constexpr float LineM = 8.0f;        // from the driving lines a route planner finds
+constexpr float SolidLineM = 25.0f;  // solid pieces, from those lines and the roads
 constexpr float MaxSlopeDeg = 28.0f;
 // The gentle grids a careful driver tries first, from the gentlest up.
 constexpr float GentlestSlopeDeg = 10.0f;

@@ -120,7 +120,13 @@ std::shared_ptr<render::Material> SceneWaterMaterial() {
 void AddGround(engine::GameObject& root, const PreparedLevel& level) {
   engine::GameObject& ground = engine::GameObject::Create("Terrain", &root);
   ground.layer = physics::Layers::Terrain;
-  ground.AddComponent<render::MeshRenderer>(level.ground, std::make_shared<render::Material>());
+  // In tiles, so that the renderer leaves out those behind the camera.
+  const auto material = std::make_shared<render::Material>();
+  for (const std::shared_ptr<const render::Mesh>& tile : level.ground) {
+    engine::GameObject& part = engine::GameObject::Create("Terrain Tile", &ground);
+    part.layer = physics::Layers::Terrain;
+    part.AddComponent<render::MeshRenderer>(tile, material);
+  }
   ground.AddComponent<physics::TerrainCollider>().SetTerrain(level.terrain);
   render::Mesh roads = LevelRoadMesh(*level.terrain, level.definition.mode);
   if (roads.vertices.empty()) return;
@@ -180,8 +186,8 @@ std::shared_ptr<const PreparedLevel> PrepareLevel(const std::filesystem::path& c
   LevelGround ground = GenerateLevelGround(level->definition);
   level->terrain = std::move(ground.terrain);
   level->waterHeightsM = std::move(ground.waterHeightsM);
-  level->ground =
-      std::make_shared<const render::Mesh>(LevelGroundMesh(*level->terrain, level->definition));
+  for (render::Mesh& tile : LevelGroundTiles(*level->terrain, level->definition))
+    level->ground.push_back(std::make_shared<const render::Mesh>(std::move(tile)));
   level->scenery = MakeLevelScenery(level->definition, *level->terrain, NameSeed(name));
   Cache().Store(file, stamp, level);
   return level;

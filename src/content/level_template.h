@@ -41,7 +41,7 @@ struct PreparedLevel {
   LevelDefinition definition;
   std::shared_ptr<const physics::TerrainData> terrain;
   std::vector<float> waterHeightsM;  // surface of each fail zone, world height
-  std::shared_ptr<const render::Mesh> ground;
+  std::vector<std::shared_ptr<const render::Mesh>> ground;  // tiles
   LevelScenery scenery;
 };
 

@@ -252,22 +252,26 @@ LevelGround GenerateLevelGround(const LevelDefinition& level) {
   return ground;
 }
 
-render::Mesh HeightfieldMesh(const physics::TerrainData& terrain, const GroundPaint& paint) {
+namespace {
+
+// The cells [first, end) of the heightfield as one mesh.
+render::Mesh HeightfieldCells(const physics::TerrainData& terrain, const GroundPaint& paint,
+                              glm::ivec2 first, glm::ivec2 end) {
   render::Mesh mesh;
-  const int cells = terrain.resolution - 1;
-  mesh.vertices.reserve(static_cast<std::size_t>(cells) * static_cast<std::size_t>(cells) * 6);
-  mesh.indices.reserve(mesh.vertices.capacity());
+  const auto cells = static_cast<std::size_t>((end.x - first.x) * (end.y - first.y));
+  mesh.vertices.reserve(cells * 6);
+  mesh.indices.reserve(cells * 6);
   const auto triangle = [&](const glm::vec3& a, const glm::vec3& b, const glm::vec3& c, int x,
                             int z, int half) {
     const glm::vec3 normal = glm::normalize(glm::cross(b - a, c - a));
     const glm::vec4 color = paint((a + b + c) / 3.0f, normal, x, z, half);
-    const auto first = static_cast<std::uint32_t>(mesh.vertices.size());
+    const auto firstIndex = static_cast<std::uint32_t>(mesh.vertices.size());
     for (const glm::vec3& corner : {a, b, c})
       mesh.vertices.push_back({corner, normal, color, {corner.x, corner.z}});
-    mesh.indices.insert(mesh.indices.end(), {first, first + 1, first + 2});
+    mesh.indices.insert(mesh.indices.end(), {firstIndex, firstIndex + 1, firstIndex + 2});
   };
-  for (int z = 0; z < cells; ++z) {
-    for (int x = 0; x < cells; ++x) {
+  for (int z = first.y; z < end.y; ++z) {
+    for (int x = first.x; x < end.x; ++x) {
       const glm::vec3 p00 = terrain.VertexPosition(x, z);
       const glm::vec3 p10 = terrain.VertexPosition(x + 1, z);
       const glm::vec3 p01 = terrain.VertexPosition(x, z + 1);
@@ -280,12 +284,38 @@ render::Mesh HeightfieldMesh(const physics::TerrainData& terrain, const GroundPa
   return mesh;
 }
 
-render::Mesh LevelGroundMesh(const physics::TerrainData& terrain, const LevelDefinition& level) {
+}  // namespace
+
+render::Mesh HeightfieldMesh(const physics::TerrainData& terrain, const GroundPaint& paint) {
+  const int cells = terrain.resolution - 1;
+  return HeightfieldCells(terrain, paint, glm::ivec2(0), glm::ivec2(cells));
+}
+
+std::vector<render::Mesh> HeightfieldTiles(const physics::TerrainData& terrain,
+                                           const GroundPaint& paint, int tilesPerSide) {
+  const int cells = terrain.resolution - 1;
+  const int tiles = std::clamp(tilesPerSide, 1, std::max(cells, 1));
+  std::vector<render::Mesh> meshes;
+  for (int tz = 0; tz < tiles; ++tz) {
+    for (int tx = 0; tx < tiles; ++tx) {
+      const glm::ivec2 first(tx * cells / tiles, tz * cells / tiles);
+      const glm::ivec2 end((tx + 1) * cells / tiles, (tz + 1) * cells / tiles);
+      if (end.x > first.x && end.y > first.y)
+        meshes.push_back(HeightfieldCells(terrain, paint, first, end));
+    }
+  }
+  return meshes;
+}
+
+std::vector<render::Mesh> LevelGroundTiles(const physics::TerrainData& terrain,
+                                           const LevelDefinition& level) {
   const GroundPainter paint(terrain, level.mode, level.terrain.pads);
-  return HeightfieldMesh(
-      terrain, [&paint](const glm::vec3& centre, const glm::vec3& normal, int x, int z, int half) {
+  return HeightfieldTiles(
+      terrain,
+      [&paint](const glm::vec3& centre, const glm::vec3& normal, int x, int z, int half) {
         return paint(centre, normal, x, z, half);
-      });
+      },
+      GroundTilesPerSide);
 }
 
 render::Mesh LevelRoadMesh(const physics::TerrainData& terrain, int mode) {

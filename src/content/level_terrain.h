@@ -30,7 +30,14 @@ using GroundPaint = std::function<glm::vec4(const glm::vec3& centre, const glm::
 /// A flat-shaded mesh of the heightfield, split along the same diagonal as the physics
 /// heightfield (from vertex (x+1, z) to (x, z+1)) so that the wheels touch what is drawn.
 render::Mesh HeightfieldMesh(const physics::TerrainData& terrain, const GroundPaint& paint);
-render::Mesh LevelGroundMesh(const physics::TerrainData& terrain, const LevelDefinition& level);
+/// The same mesh cut into tiles × tiles pieces of whole cells, so that a renderer can leave
+/// out the pieces it does not see.
+std::vector<render::Mesh> HeightfieldTiles(const physics::TerrainData& terrain,
+                                           const GroundPaint& paint, int tilesPerSide);
+/// A level's ground in the mode's colours, in GroundTilesPerSide² tiles. Any thread.
+inline constexpr int GroundTilesPerSide = 4;
+std::vector<render::Mesh> LevelGroundTiles(const physics::TerrainData& terrain,
+                                           const LevelDefinition& level);
 
 /// The road ribbons of every road, resampled so that they follow the ground. Any thread.
 render::Mesh LevelRoadMesh(const physics::TerrainData& terrain, int mode);

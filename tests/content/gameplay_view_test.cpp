@@ -43,7 +43,7 @@ TEST(GameplayView, TheDriversCameraDrawsTheWholeLevelInEveryMode) {
     bool terrainSeen = false;
     for (const engine::GameObject* object : drawn) {
       EXPECT_NE(mask & (1u << object->layer), 0u) << object->name << " on layer " << object->layer;
-      terrainSeen = terrainSeen || object->name == "Terrain";
+      terrainSeen = terrainSeen || object->name == "Terrain Tile";
     }
     EXPECT_TRUE(terrainSeen);
   }

@@ -37,7 +37,7 @@ TEST(LevelScenery, ShippedLevelsAreDressedAwayFromRoadsWaterAndTheMission) {
       const LevelDefinition& d = level->definition;
       for (const ScenerySolid& solid : scenery.solids) {
         const glm::vec2 xz(solid.footM.x, solid.footM.z);
-        EXPECT_GE(RoadEdgeDistanceM(*level->terrain, xz), 5.0f - 0.01f);
+        EXPECT_GE(RoadEdgeDistanceM(*level->terrain, xz), 4.0f - 0.01f);
         EXPECT_FALSE(level->terrain->WaterHeightAt(xz.x, xz.y).has_value());
         for (const glm::vec2& place : {d.start.xzM, d.parking.pose.xzM, d.end.xzM})
           EXPECT_GE(glm::length(xz - place), 12.0f);
