@@ -38,7 +38,7 @@ constexpr float WaterM = 9.0f;       // from a fail zone's rim
 constexpr float PlacedM = 12.0f;     // from the start, parking, gates and zones
 constexpr float WalkM = 4.0f;        // from props and pedestrians' paths
 constexpr float LineM = 8.0f;        // from the driving lines a route planner finds
-constexpr float SolidLineM = 25.0f;  // solid pieces, from those lines and the roads
+constexpr float SolidLineM = 10.0f;  // solid pieces, from those lines
 constexpr float MaxSlopeDeg = 28.0f;
 // The gentle grids a careful driver tries first, from the gentlest up.
 constexpr float GentlestSlopeDeg = 10.0f;
@@ -308,15 +308,15 @@ void AddLevelScenery(engine::GameObject& root, const LevelScenery& scenery,
     engine::GameObject& part = engine::GameObject::Create("Scenery Tile", &object);
     part.AddComponent<render::MeshRenderer>(tile, material);
   }
-  // The route planner steers around solid pieces, so only those well away from the lines it
-  // finds through this level's own colliders are solid: nearer ones would bend the very
-  // routes the scenery was kept off. The nearer ones are scenery the jeep drives through.
+  // Routes do not plan around scenery (its layer is left out of the level's planner), so a
+  // piece is solid only when it stands clear of the lines the planner finds through this
+  // level's own colliders, which may differ a little from the bare-ground lines the scatter
+  // kept off; the few nearer ones are scenery the jeep drives through.
   const Lines lines = DrivingLines(level, terrain, physics::PhysicsWorld::Current());
   for (std::size_t i = 0; i < scenery.solids.size(); ++i) {
     const ScenerySolid& solid = scenery.solids[i];
     const glm::vec2 xz(solid.footM.x, solid.footM.z);
-    if (DistanceToLines(lines, xz) < SolidLineM || RoadEdgeDistanceM(terrain, xz) < SolidLineM)
-      continue;
+    if (DistanceToLines(lines, xz) < SolidLineM) continue;
     engine::GameObject& piece = engine::GameObject::Create("Scenery " + std::to_string(i), &object);
     piece.layer = physics::Layers::Scenery;
     piece.transform.SetPosition(solid.footM + glm::vec3(0.0f, solid.sizeM.y * 0.5f, 0.0f));
