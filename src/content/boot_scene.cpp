@@ -1,11 +1,7 @@
 #include "content/boot_scene.h"
 
-#include <cmath>
-#include <cstdint>
 #include <future>
 #include <string>
-
-#include <glm/glm.hpp>
 
 #include "content/menu_widgets.h"
 #include "content/scene_catalog.h"
@@ -19,98 +15,23 @@
 #include "platform/audio/synth.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/settings.h"
-#include "platform/render/palette.h"
 #include "platform/ui/canvas.h"
-#include "platform/ui/image.h"
-#include "platform/ui/rect_transform.h"
-#include "platform/ui/text.h"
 #include "platform/ui/ui_factory.h"
 #include "progress/data_container.h"
 #include "progress/database_manager.h"
-#include "world/rotating_ui.h"
 
 namespace trailhead::content {
 namespace {
 
-using render::Palette;
-using render::Rgb;
-
-constexpr glm::vec2 Centre{0.5f, 0.5f};
-
-void Place(engine::GameObject& object, glm::vec2 size, glm::vec2 offset) {
-  object.GetComponent<ui::RectTransform>()->Place(Centre, size, offset);
-}
-
-ui::Text& Label(const std::string& name, engine::GameObject& parent, const std::string& text,
-                float fontSize, glm::vec4 color, glm::vec2 size, glm::vec2 offset) {
-  ui::Text& label = ui::UiFactory::CreateText(name, parent, text, fontSize);
-  Place(label.gameObject(), size, offset);
-  label.color = color;
-  label.fontStyle = ui::FontStyle::Bold;
-  label.wrap = false;
-  label.bestFit = true;
-  label.minFontSize = 24.0f;
-  return label;
-}
-
-ui::Image& Bar(const std::string& name, engine::GameObject& parent, glm::vec2 size,
-               glm::vec2 offset, std::uint32_t color) {
-  ui::Image& image = ui::UiFactory::CreateImage(name, parent, size, Rgb(color));
-  Place(image.gameObject(), size, offset);
-  image.raycastTarget = false;
-  return image;
-}
-
-// A ring of dots fading off behind the brightest, turning clockwise a step each frame.
-void AddSpinner(engine::GameObject& panel) {
-  const ui::RoundedSprite disc = ui::MakeRoundedRectSprite(64);
-  engine::GameObject& spinner = ui::UiFactory::CreateObject("Spinner", panel);
-  Place(spinner, {110.0f, 110.0f}, {0.0f, -55.0f});
-  constexpr int Dots = 8;
-  constexpr float Radius = 42.0f;
-  for (int i = 0; i < Dots; ++i) {
-    const float angle = 6.2831853f * static_cast<float>(i) / Dots;
-    const float alpha = 1.0f - 0.8f * static_cast<float>(i) / Dots;
-    ui::Image& dot = widgets::Disc("Dot", spinner, disc, Centre, 20.0f,
-                                   {-Radius * std::sin(angle), Radius * std::cos(angle)},
-                                   Rgb(Palette::PrimaryButton, alpha));
-    dot.raycastTarget = false;
-  }
-  spinner.AddComponent<world::RotatingUI>().rotationSpeed = -4.0f;
-}
-
-// The loading screen that leads from the first scene to the menu, in the look of the
-// gameplay scene's own loading screen, so that the two read as one screen.
+// The loading screen that leads from the first scene to the menu: the same screen as the
+// menu's and the gameplay scene's own, so that they read as one.
 void AddLoadingScreen(float waitSeconds) {
   ui::Canvas& canvas = ui::UiFactory::CreateCanvas("BootCanvas");
-  ui::Image& background = ui::UiFactory::CreatePanel("LoadingPanel", canvas.gameObject());
-  background.color = Rgb(Palette::UiPanel);
-  engine::GameObject& panel = background.gameObject();
-
-  Label("Title", panel, "<color=#F29E1F>TRAIL</color>HEAD", 150.0f, Rgb(0xFFFFFF),
-        {1400.0f, 190.0f}, {0.0f, 150.0f});
-  Label("Subtitle", panel, "Off-road missions", 44.0f, Rgb(0xC9D3DC), {1000.0f, 60.0f},
-        {0.0f, 30.0f})
-      .fontStyle = ui::FontStyle::Normal;
-
-  const glm::vec2 barSize{900.0f, 36.0f};
-  const glm::vec2 barAt{0.0f, -150.0f};
-  Bar("LoadingBarTrack", panel, barSize, barAt, Palette::SecondaryButton);
-  ui::Image& bar = Bar("LoadingBar", panel, barSize, barAt, Palette::PrimaryButton);
-  bar.fillMethod = ui::FillMethod::Horizontal;
-  bar.fillOrigin = ui::FillOrigin::Left;
-  bar.fillAmount = 0.0f;
-  ui::Text& value = Label("LoadingValueText", panel, "LOADING...     0%", 40.0f, Rgb(0xFFFFFF),
-                          {barSize.x, 60.0f}, {0.0f, barAt.y - 70.0f});
-  AddSpinner(panel);
-
-  auto& loader = panel.AddComponent<frontend::SceneLoader>();
+  const ui::RoundedSprite disc = ui::MakeRoundedRectSprite(64);
+  frontend::SceneLoader& loader = widgets::LoadingScreen(canvas.gameObject(), disc);
   loader.sceneName_s = "MainMenu";
-  loader.loadingBar_I = &bar;
-  loader.loadingValue_T = &value;
-  loader.executeInStart = true;
-  loader.autoLoadNextSceneOnComplete = true;
   loader.waitTimeToLoad = waitSeconds;
+  loader.gameObject().SetActive(true);
 }
 
 // The app-wide sound manager: music on one source, every effect on the other. Clips are

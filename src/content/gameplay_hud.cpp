@@ -24,14 +24,12 @@ using render::Rgb;
 
 constexpr float Margin = 40.0f;  // canvas units from the screen's edges
 constexpr float RowGap = 30.0f;
-constexpr glm::vec2 Centre{0.5f, 0.5f};
-constexpr glm::vec2 Top{0.5f, 1.0f};
-constexpr glm::vec2 Bottom{0.5f, 0.0f};
-constexpr glm::vec2 TopLeft{0.0f, 1.0f};
-constexpr glm::vec2 TopRight{1.0f, 1.0f};
-constexpr glm::vec2 Left{0.0f, 0.5f};
-
-glm::vec4 MutedText() { return Rgb(0xC9D3DC); }
+using widgets::Bottom;
+using widgets::Centre;
+using widgets::Left;
+using widgets::Top;
+using widgets::TopLeft;
+using widgets::TopRight;
 
 // Each sprite is one texture, shared by every widget of the interface that uses it.
 struct Sprites {
@@ -60,109 +58,45 @@ class FillRemainder final : public engine::Component {
   }
 };
 
-ui::RectTransform& RectOf(engine::GameObject& object) {
-  return *object.GetComponent<ui::RectTransform>();
-}
-
-void Place(engine::GameObject& object, glm::vec2 anchor, glm::vec2 size, glm::vec2 offset) {
-  RectOf(object).Place(anchor, size, offset);
-}
-
-void UseSprite(ui::Image& image, const ui::RoundedSprite& sprite, bool sliced = true) {
-  image.sprite = sprite.texture;
-  image.border = sliced ? sprite.border : glm::vec4(0.0f);
-}
-
-// A decoration: drawn, but never in the pointer's way.
-ui::Image& Shape(const std::string& name, engine::GameObject& parent, glm::vec2 anchor,
-                 glm::vec2 size, glm::vec2 offset, const glm::vec4& color) {
-  ui::Image& image = ui::UiFactory::CreateImage(name, parent, size, color);
-  Place(image.gameObject(), anchor, size, offset);
-  image.raycastTarget = false;
-  return image;
-}
+using widgets::FittedLabel;
+using widgets::Label;
+using widgets::LabelOf;
+using widgets::LabelStyle;
+using widgets::MutedText;
+using widgets::Place;
+using widgets::RectOf;
+using widgets::Shape;
+using widgets::UseSprite;
 
 ui::Image& Disc(const std::string& name, engine::GameObject& parent, const Sprites& sprites,
                 glm::vec2 anchor, float diameter, glm::vec2 offset, const glm::vec4& color) {
-  ui::Image& image = Shape(name, parent, anchor, glm::vec2(diameter), offset, color);
-  UseSprite(image, sprites.disc, false);
-  return image;
-}
-
-struct LabelStyle {
-  float fontSize = 40.0f;
-  ui::TextAnchor alignment = ui::TextAnchor::MiddleCenter;
-  glm::vec4 color{1.0f};
-  bool bold = false;
-};
-
-ui::Text& Label(const std::string& name, engine::GameObject& parent, const std::string& text,
-                const LabelStyle& style, glm::vec2 anchor, glm::vec2 size, glm::vec2 offset) {
-  ui::Text& label = ui::UiFactory::CreateText(name, parent, text, style.fontSize, style.alignment);
-  Place(label.gameObject(), anchor, size, offset);
-  label.color = style.color;
-  label.fontStyle = style.bold ? ui::FontStyle::Bold : ui::FontStyle::Normal;
-  return label;
-}
-
-// A one-line label that shrinks rather than runs out of its rect.
-ui::Text& FittedLabel(const std::string& name, engine::GameObject& parent, const std::string& text,
-                      const LabelStyle& style, glm::vec2 anchor, glm::vec2 size, glm::vec2 offset) {
-  ui::Text& label = Label(name, parent, text, style, anchor, size, offset);
-  label.wrap = false;
-  label.bestFit = true;
-  label.minFontSize = std::min(style.fontSize, 24.0f);
-  return label;
+  return widgets::Disc(name, parent, sprites.disc, anchor, diameter, offset, color);
 }
 
 ui::Button& MakeButton(const std::string& name, engine::GameObject& parent,
                        const std::string& label, ui::ButtonStyle style, const Sprites& sprites,
                        glm::vec2 anchor, glm::vec2 size, glm::vec2 offset,
                        std::function<void()> action) {
-  ui::Button& button = ui::UiFactory::CreateButton(name, parent, label, style, size);
-  Place(button.gameObject(), anchor, size, offset);
-  if (auto* background = button.gameObject().GetComponent<ui::Image>())
-    UseSprite(*background, sprites.button);
-  button.onClick.AddListener([action = std::move(action)] {
-    if (action) action();
-  });
-  return button;
+  return widgets::MakeButton(parent, sprites.button, {name, label, style, anchor, size, offset},
+                             std::move(action));
 }
 
-ui::Text& LabelOf(ui::Button& button) {
-  return *button.gameObject().GetComponentInChildren<ui::Text>(true);
-}
-
-// A screen over the whole canvas, dimming what lies below and taking the pointer.
 engine::GameObject& Screen(const std::string& name, engine::GameObject& root, float dim) {
-  ui::Image& panel = ui::UiFactory::CreatePanel(name, root);
-  engine::GameObject& object = panel.gameObject();
-  object.SetActive(false);
-  panel.color = Rgb(Palette::UiPanel, dim);
-  return object;
+  return widgets::Overlay(name, root, dim);
 }
 
 engine::GameObject& Card(engine::GameObject& screen, const Sprites& sprites, glm::vec2 size) {
-  ui::Image& card = ui::UiFactory::CreateImage("Card", screen, size,
-                                               Rgb(Palette::UiPanel, Palette::UiPanelOpacity));
-  UseSprite(card, sprites.card);
-  return card.gameObject();
+  return widgets::Card(screen, sprites.card, size, Palette::UiPanelOpacity);
 }
 
+// The rule under the title takes the title's colour on these cards.
 void CardTitle(engine::GameObject& card, const std::string& text, const glm::vec4& color) {
-  const float width = RectOf(card).sizeDelta.x - 2.0f * Margin;
-  FittedLabel("Title", card, text, {72.0f, ui::TextAnchor::MiddleCenter, color, true}, Top,
-              {width, 100.0f}, {0.0f, -Margin});
-  Shape("Title Rule", card, Top, {140.0f, 6.0f}, {0.0f, -Margin - 108.0f}, color);
+  widgets::CardTitle(card, text, color, color, Margin);
 }
 
-// A coin: a gold disc with a darker rim line, drawn from discs.
 void CoinIcon(engine::GameObject& parent, const Sprites& sprites, glm::vec2 anchor, float diameter,
               glm::vec2 offset) {
-  ui::Image& coin = Disc("Coin", parent, sprites, anchor, diameter, offset, Rgb(Palette::CoinGold));
-  Disc("Rim", coin.gameObject(), sprites, Centre, diameter * 0.74f, {0.0f, 0.0f}, Rgb(0xD99A1E));
-  Disc("Face", coin.gameObject(), sprites, Centre, diameter * 0.62f, {0.0f, 0.0f},
-       Rgb(Palette::CoinGold));
+  widgets::CoinIcon(parent, sprites.disc, anchor, diameter, offset);
 }
 
 constexpr glm::vec2 CoinRowSize{880.0f, 104.0f};
@@ -475,45 +409,12 @@ engine::GameObject& BlackScreen(engine::GameObject& root) {
   return cover.gameObject();
 }
 
-void Spinner(engine::GameObject& parent, const Sprites& sprites, glm::vec2 offset) {
-  widgets::Spinner(parent, sprites.disc, offset);
-}
-
 void BuildLoading(engine::GameObject& root, const Sprites& sprites, GameplayHud& hud) {
-  engine::GameObject& panel = ui::UiFactory::CreateObject("LoadingPanel", root);
-  // Inactive before the loader goes on, so that it cannot start a load while being built.
-  panel.SetActive(false);
-  RectOf(panel).FillParent();
-  hud.loadingPanel = &panel;
-  auto& background = panel.AddComponent<ui::Image>();
-  background.color = Rgb(Palette::UiPanel);
-
-  Label("Title", panel, "<color=#F29E1F>TRAIL</color>HEAD",
-        {150.0f, ui::TextAnchor::MiddleCenter, Rgb(0xFFFFFF), true}, Centre, {1400.0f, 190.0f},
-        {0.0f, 190.0f});
-  Label("Subtitle", panel, "Off-road missions", {44.0f, ui::TextAnchor::MiddleCenter, MutedText()},
-        Centre, {1000.0f, 60.0f}, {0.0f, 70.0f});
-  Spinner(panel, sprites, {0.0f, -70.0f});
-
-  const glm::vec2 barSize{900.0f, 36.0f};
-  const glm::vec2 barAt{0.0f, -210.0f};
-  Shape("LoadingBarTrack", panel, Centre, barSize, barAt, Rgb(Palette::SecondaryButton));
-  ui::Image& bar = Shape("LoadingBar", panel, Centre, barSize, barAt, Rgb(Palette::PrimaryButton));
-  bar.fillMethod = ui::FillMethod::Horizontal;
-  bar.fillOrigin = ui::FillOrigin::Left;
-  bar.fillAmount = 0.0f;
-  hud.loadingBar = &bar;
-  ui::Text& value = FittedLabel("LoadingValueText", panel, "LOADING...     0%",
-                                {40.0f, ui::TextAnchor::MiddleCenter, Rgb(0xFFFFFF), true}, Centre,
-                                {barSize.x, 60.0f}, {0.0f, barAt.y - 70.0f});
-  hud.loadingValueText = &value;
-
-  auto& loader = panel.AddComponent<frontend::SceneLoader>();
-  loader.loadingBar_I = &bar;
-  loader.loadingValue_T = &value;
+  frontend::SceneLoader& loader = widgets::LoadingScreen(root, sprites.disc);
+  hud.loadingPanel = &loader.gameObject();
+  hud.loadingBar = loader.loadingBar_I;
+  hud.loadingValueText = loader.loadingValue_T;
   // The controller only sets the target and shows the panel; the load goes on from there.
-  loader.executeInStart = true;
-  loader.autoLoadNextSceneOnComplete = true;
   hud.sceneLoader = &loader;
 }
 

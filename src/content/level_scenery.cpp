@@ -47,12 +47,10 @@ constexpr float SlopeStepDeg = 4.0f;
 using Lines = std::vector<std::vector<glm::vec2>>;
 
 // The lines a driver takes across the level, from the start to the parking point through the
-// checkpoints and pick-up zones, as the route planner finds them: on the bare ground, or
-// around the static colliders of `world` when one is given. Planned on the usual grid and on
-// the gentlest one that still reaches the parking point (careful drivers with cargo keep to
-// gentle ground), so both kinds of line stay clear.
-Lines DrivingLines(const LevelDefinition& level, const physics::TerrainData& terrain,
-                   physics::PhysicsWorld* world) {
+// checkpoints and pick-up zones, as the route planner finds them on the bare ground. Planned on the
+// usual grid and on the gentlest one that still reaches the parking point (careful drivers with
+// cargo keep to gentle ground), so both kinds of line stay clear.
+Lines DrivingLines(const LevelDefinition& level, const physics::TerrainData& terrain) {
   const auto at = [&](const glm::vec2& xz) {
     return glm::vec3(xz.x, terrain.HeightAt(xz.x, xz.y), xz.y);
   };
@@ -69,7 +67,7 @@ Lines DrivingLines(const LevelDefinition& level, const physics::TerrainData& ter
     sdk::RoutePlannerSettings settings = usual;
     settings.maxSlopeDeg = last ? usual.maxSlopeDeg : slope;
     sdk::RoutePlanner planner;
-    planner.Build(terrain, settings, world);
+    planner.Build(terrain, settings, nullptr);
     if (!last && !planner.HasPath(at(stops.front()), at(goal))) continue;
     gentleFound = true;
     for (const glm::vec2& from : stops) {
@@ -101,10 +99,7 @@ float DistanceToLines(const Lines& lines, const glm::vec2& spot) {
 class Scatter {
  public:
   Scatter(const LevelDefinition& level, const physics::TerrainData& terrain, std::uint32_t seed)
-      : level_(level),
-        terrain_(terrain),
-        random_(seed),
-        lines_(DrivingLines(level, terrain, nullptr)) {}
+      : level_(level), terrain_(terrain), random_(seed), lines_(DrivingLines(level, terrain)) {}
 
   LevelScenery Make() {
     const float size = terrain_.sizeM();
@@ -193,7 +188,11 @@ class Scatter {
     return glm::scale(m, glm::vec3(scale));
   }
 
+  // Routes do not plan around scenery (its layer is left out of the level's planner), so a
+  // piece is solid only when it stands clear of the driving lines; the few nearer ones are
+  // scenery the jeep drives through.
   void Solid(const glm::vec3& foot, float width, float height) {
+    if (DistanceToLines(lines_, {foot.x, foot.z}) < SolidLineM) return;
     solids_.push_back({foot, {width, height, width}});
   }
 
@@ -299,8 +298,7 @@ LevelScenery MakeLevelScenery(const LevelDefinition& level, const physics::Terra
   return Scatter(level, terrain, seed).Make();
 }
 
-void AddLevelScenery(engine::GameObject& root, const LevelScenery& scenery,
-                     const LevelDefinition& level, const physics::TerrainData& terrain) {
+void AddLevelScenery(engine::GameObject& root, const LevelScenery& scenery) {
   if (scenery.meshes.empty()) return;
   engine::GameObject& object = engine::GameObject::Create("Scenery", &root);
   const auto material = std::make_shared<render::Material>();
@@ -308,15 +306,8 @@ void AddLevelScenery(engine::GameObject& root, const LevelScenery& scenery,
     engine::GameObject& part = engine::GameObject::Create("Scenery Tile", &object);
     part.AddComponent<render::MeshRenderer>(tile, material);
   }
-  // Routes do not plan around scenery (its layer is left out of the level's planner), so a
-  // piece is solid only when it stands clear of the lines the planner finds through this
-  // level's own colliders, which may differ a little from the bare-ground lines the scatter
-  // kept off; the few nearer ones are scenery the jeep drives through.
-  const Lines lines = DrivingLines(level, terrain, physics::PhysicsWorld::Current());
   for (std::size_t i = 0; i < scenery.solids.size(); ++i) {
     const ScenerySolid& solid = scenery.solids[i];
-    const glm::vec2 xz(solid.footM.x, solid.footM.z);
-    if (DistanceToLines(lines, xz) < SolidLineM) continue;
     engine::GameObject& piece = engine::GameObject::Create("Scenery " + std::to_string(i), &object);
     piece.layer = physics::Layers::Scenery;
     piece.transform.SetPosition(solid.footM + glm::vec3(0.0f, solid.sizeM.y * 0.5f, 0.0f));

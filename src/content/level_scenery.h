@@ -36,10 +36,8 @@ struct LevelScenery {
 LevelScenery MakeLevelScenery(const LevelDefinition& level, const physics::TerrainData& terrain,
                               std::uint32_t seed);
 
-/// Adds the scenery under `root`: its mesh, and a static collider for each solid piece well
-/// away from the routes through the level's colliders already built (the route planner then
-/// steers around it). Main thread, after the level's other colliders exist.
-void AddLevelScenery(engine::GameObject& root, const LevelScenery& scenery,
-                     const LevelDefinition& level, const physics::TerrainData& terrain);
+/// Adds the scenery under `root`: its tiles, and a static collider on the scenery layer for
+/// each solid piece. Main thread.
+void AddLevelScenery(engine::GameObject& root, const LevelScenery& scenery);
 
 }  // namespace trailhead::content

@@ -201,7 +201,7 @@ engine::GameObject& BuildLevel(const PreparedLevel& level) {
   root.AddComponent<sdk::NavSurface>().settings.obstacleLayers = ~(1u << physics::Layers::Scenery);
   LevelObjects objects(root, *level.terrain);
   AddZones(objects, level);
-  AddLevelScenery(root, level.scenery, d, *level.terrain);
+  AddLevelScenery(root, level.scenery);
 
   auto& info = root.AddComponent<mission::LevelInfo>();
   info.levelTime = d.timeS;

@@ -307,18 +307,11 @@ ui::Button& MakeButton(GameObject& parent, const Sprites& sprites, const ButtonL
 
 GameObject& Card(GameObject& screen, const Sprites& sprites, glm::vec2 size,
                  float opacity = Palette::UiPanelOpacity) {
-  ui::Image& card =
-      ui::UiFactory::CreateImage("Card", screen, size, Rgb(Palette::UiPanel, opacity));
-  UseSprite(card, sprites.card);
-  return card.gameObject();
+  return widgets::Card(screen, sprites.card, size, opacity);
 }
 
 void CardTitle(GameObject& card, const std::string& text, const glm::vec4& color) {
-  const float width = RectOf(card).sizeDelta.x - 2.0f * Margin;
-  FittedLabel("Title", card, text, {72.0f, ui::TextAnchor::MiddleCenter, color, true}, Top,
-              {width, 100.0f}, {0.0f, -Margin});
-  Shape("Title Rule", card, Top, {140.0f, 6.0f}, {0.0f, -Margin - 108.0f},
-        Rgb(Palette::PrimaryButton));
+  widgets::CardTitle(card, text, color, Rgb(Palette::PrimaryButton));
 }
 
 ui::Text& BodyText(GameObject& card, const std::string& text, float top, float height) {
@@ -876,47 +869,10 @@ GameObject& BuildRateUsPanel(GameObject& root, const Sprites& sprites, const Sha
 // ---------------------------------------------------------------------------------------------
 // The loading screen into the missions, in the look of the gameplay scene's.
 
-void Spinner(GameObject& parent, const Sprites& sprites, glm::vec2 offset) {
-  // The ring also turns slowly against the chase, clockwise on screen.
-  widgets::Spinner(parent, sprites.disc, offset)
-      .gameObject()
-      .AddComponent<world::RotatingUI>()
-      .rotationSpeed = -1.5f;
-}
-
 GameObject& BuildLoadingPanel(GameObject& root, const Sprites& sprites) {
-  GameObject& panel = ui::UiFactory::CreateObject("LoadingPanel", root);
-  // Inactive before the loader goes on, so that it cannot start a load while being built.
-  panel.SetActive(false);
-  RectOf(panel).FillParent();
-  auto& background = panel.AddComponent<ui::Image>();
-  background.color = Rgb(Palette::UiPanel);
-
-  Label("Title", panel, "<color=#F29E1F>TRAIL</color>HEAD",
-        {150.0f, ui::TextAnchor::MiddleCenter, White(), true}, Centre, {1400.0f, 190.0f},
-        {0.0f, 190.0f});
-  Label("Subtitle", panel, "Off-road missions", {44.0f, ui::TextAnchor::MiddleCenter, MutedText()},
-        Centre, {1000.0f, 60.0f}, {0.0f, 70.0f});
-  Spinner(panel, sprites, {0.0f, -70.0f});
-
-  const glm::vec2 barSize{900.0f, 36.0f};
-  const glm::vec2 barAt{0.0f, -210.0f};
-  Shape("LoadingBarTrack", panel, Centre, barSize, barAt, Rgb(Palette::SecondaryButton));
-  ui::Image& bar = Shape("LoadingBar", panel, Centre, barSize, barAt, Rgb(Palette::PrimaryButton));
-  bar.fillMethod = ui::FillMethod::Horizontal;
-  bar.fillOrigin = ui::FillOrigin::Left;
-  bar.fillAmount = 0.0f;
-  ui::Text& value = FittedLabel("LoadingValueText", panel, "LOADING...     0%",
-                                {40.0f, ui::TextAnchor::MiddleCenter, White(), true}, Centre,
-                                {barSize.x, 60.0f}, {0.0f, barAt.y - 70.0f});
-
-  auto& loader = panel.AddComponent<frontend::SceneLoader>();
-  loader.loadingBar_I = &bar;
-  loader.loadingValue_T = &value;
+  frontend::SceneLoader& loader = widgets::LoadingScreen(root, sprites.disc);
   loader.sceneName_s = "GamePlay";
-  loader.executeInStart = true;
-  loader.autoLoadNextSceneOnComplete = true;
-  return panel;
+  return loader.gameObject();
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include "content/menu_engagement_panels.h"
 
+#include "content/menu_widgets.h"
+
 #include <algorithm>
 #include <string>
 #include <vector>
@@ -29,12 +31,12 @@ using engine::GameObject;
 using render::Palette;
 using render::Rgb;
 
-constexpr glm::vec2 Centre{0.5f, 0.5f};
-constexpr glm::vec2 Top{0.5f, 1.0f};
-constexpr glm::vec2 Bottom{0.5f, 0.0f};
-constexpr glm::vec2 TopLeft{0.0f, 1.0f};
-constexpr glm::vec2 Left{0.0f, 0.5f};
-constexpr glm::vec2 Right{1.0f, 0.5f};
+using widgets::Bottom;
+using widgets::Centre;
+using widgets::Left;
+using widgets::Right;
+using widgets::Top;
+using widgets::TopLeft;
 constexpr glm::vec2 BottomLeft{0.0f, 0.0f};
 // Wide enough for seven tiles, narrow enough for a 4:3 window at the reference height.
 constexpr glm::vec2 CardSize{1640.0f, 960.0f};
@@ -52,50 +54,19 @@ const Looks& Shared() {
   return looks;
 }
 
-ui::RectTransform& RectOf(GameObject& object) { return *object.GetComponent<ui::RectTransform>(); }
-
-void Round(ui::Image& image, const ui::RoundedSprite& sprite, bool sliced = true) {
-  image.sprite = sprite.texture;
-  image.border = sliced ? sprite.border : glm::vec4(0.0f);
-}
-
-ui::Image& Shape(const std::string& name, GameObject& parent, glm::vec2 anchor, glm::vec2 size,
-                 glm::vec2 offset, const glm::vec4& color) {
-  ui::Image& image = ui::UiFactory::CreateImage(name, parent, size, color);
-  RectOf(image.gameObject()).Place(anchor, size, offset);
-  image.raycastTarget = false;
-  return image;
-}
-
-struct TextStyle {
-  float fontSize = 40.0f;
-  ui::TextAnchor alignment = ui::TextAnchor::MiddleCenter;
-  glm::vec4 color{1.0f};
-  bool bold = false;
-};
-
-// One line that shrinks rather than overflows its rect.
-ui::Text& Line(const std::string& name, GameObject& parent, const std::string& text,
-               const TextStyle& style, glm::vec2 anchor, glm::vec2 size, glm::vec2 offset) {
-  ui::Text& label = ui::UiFactory::CreateText(name, parent, text, style.fontSize, style.alignment);
-  RectOf(label.gameObject()).Place(anchor, size, offset);
-  label.color = style.color;
-  label.fontStyle = style.bold ? ui::FontStyle::Bold : ui::FontStyle::Normal;
-  label.wrap = false;
-  label.bestFit = true;
-  label.minFontSize = std::min(style.fontSize, 22.0f);
-  label.raycastTarget = false;
-  return label;
-}
-
-glm::vec4 White() { return glm::vec4(1.0f); }
-glm::vec4 Muted() { return glm::vec4(0.78f, 0.82f, 0.86f, 1.0f); }
+using widgets::FittedLabel;
+using widgets::LabelStyle;
+using widgets::MutedText;
+using widgets::RectOf;
+using widgets::Shape;
+using widgets::White;
 
 ui::Button& MakeButton(const std::string& name, GameObject& parent, const std::string& caption,
                        ui::ButtonStyle style, glm::vec2 size, glm::vec2 anchor, glm::vec2 offset) {
   ui::Button& button = ui::UiFactory::CreateButton(name, parent, caption, style, size);
   RectOf(button.gameObject()).Place(anchor, size, offset);
-  if (auto* image = button.gameObject().GetComponent<ui::Image>()) Round(*image, Shared().tile);
+  if (auto* image = button.gameObject().GetComponent<ui::Image>())
+    widgets::UseSprite(*image, Shared().tile);
   button.onClick.AddListener([] { frontend::PlayButtonClick(); });
   return button;
 }
@@ -103,11 +74,11 @@ ui::Button& MakeButton(const std::string& name, GameObject& parent, const std::s
 // A dimmed full-screen panel with a centred card; returns the card.
 GameObject& ModalCard(GameObject& panel, const std::string& title, glm::vec2 size) {
   ui::Image& card = Shape("Card", panel, Centre, size, {0.0f, 0.0f}, Rgb(Palette::UiPanel, 0.96f));
-  Round(card, Shared().card);
+  widgets::UseSprite(card, Shared().card);
   card.raycastTarget = true;
-  Line("Title", card.gameObject(), title,
-       {72.0f, ui::TextAnchor::MiddleCenter, Rgb(Palette::PrimaryButton), true}, Top,
-       {size.x - 120.0f, 100.0f}, {0.0f, -36.0f});
+  FittedLabel("Title", card.gameObject(), title,
+              {72.0f, ui::TextAnchor::MiddleCenter, Rgb(Palette::PrimaryButton), true}, Top,
+              {size.x - 120.0f, 100.0f}, {0.0f, -36.0f});
   Shape("Title Rule", card.gameObject(), Top, {140.0f, 6.0f}, {0.0f, -142.0f},
         Rgb(Palette::PrimaryButton));
   return card.gameObject();
@@ -128,11 +99,11 @@ constexpr float TileGap = 20.0f;
 engagement::DailyTile BuildTile(GameObject& strip, int day, float x) {
   ui::Image& tile = Shape("DailyDay" + std::to_string(day), strip, Left, TileSize, {x, 0.0f},
                           Rgb(Palette::SecondaryButton));
-  Round(tile, Shared().tile);
+  widgets::UseSprite(tile, Shared().tile);
   GameObject& object = tile.gameObject();
-  Line("Day", object, "DAY " + std::to_string(day),
-       {40.0f, ui::TextAnchor::MiddleCenter, White(), true}, Top, {TileSize.x - 20.0f, 60.0f},
-       {0.0f, -18.0f});
+  FittedLabel("Day", object, "DAY " + std::to_string(day),
+              {40.0f, ui::TextAnchor::MiddleCenter, White(), true}, Top,
+              {TileSize.x - 20.0f, 60.0f}, {0.0f, -18.0f});
   // Coin days show a coin; the jeep days' caption says what they give.
   const std::vector<engagement::DailyPrize> prizes = engagement::DailyPrizes();
   const auto index = static_cast<std::size_t>(day - 1);
@@ -144,16 +115,16 @@ engagement::DailyTile BuildTile(GameObject& strip, int day, float x) {
     shine.gameObject().AddComponent<world::RotatingUI>().rotationSpeed = 1.0f;
     ui::Image& coin =
         Shape("Coin", object, Centre, glm::vec2(70.0f), {0.0f, 24.0f}, Rgb(Palette::CoinGold));
-    Round(coin, Shared().disc, false);
+    widgets::UseSprite(coin, Shared().disc, false);
   }
   engagement::DailyTile parts;
   parts.background.Reset(&tile);
-  parts.prize.Reset(&Line("Prize", object, "",
-                          {40.0f, ui::TextAnchor::MiddleCenter, Rgb(Palette::CoinGold), true},
-                          Centre, {TileSize.x - 20.0f, 56.0f}, {0.0f, -50.0f}));
-  parts.state.Reset(&Line("State", object, "",
-                          {30.0f, ui::TextAnchor::MiddleCenter, White(), false}, Bottom,
-                          {TileSize.x - 20.0f, 48.0f}, {0.0f, 20.0f}));
+  parts.prize.Reset(&FittedLabel(
+      "Prize", object, "", {40.0f, ui::TextAnchor::MiddleCenter, Rgb(Palette::CoinGold), true},
+      Centre, {TileSize.x - 20.0f, 56.0f}, {0.0f, -50.0f}));
+  parts.state.Reset(&FittedLabel("State", object, "",
+                                 {30.0f, ui::TextAnchor::MiddleCenter, White(), false}, Bottom,
+                                 {TileSize.x - 20.0f, 48.0f}, {0.0f, 20.0f}));
   return parts;
 }
 
@@ -170,13 +141,14 @@ GameObject& BuildDailyRewardPanel(GameObject& canvasRoot) {
     screen.tiles.push_back(BuildTile(strip, day, x));
   }
 
-  screen.comeBackText.Reset(&Line("ComeBackText", card, "Come back tomorrow for the next prize",
-                                  {40.0f, ui::TextAnchor::MiddleCenter, Muted(), false}, Top,
-                                  {1200.0f, 50.0f}, {0.0f, -570.0f}));
+  screen.comeBackText.Reset(&FittedLabel("ComeBackText", card,
+                                         "Come back tomorrow for the next prize",
+                                         {40.0f, ui::TextAnchor::MiddleCenter, MutedText(), false},
+                                         Top, {1200.0f, 50.0f}, {0.0f, -570.0f}));
   screen.confirmationText.Reset(
-      &Line("ConfirmationText", card, "",
-            {44.0f, ui::TextAnchor::MiddleCenter, Rgb(Palette::Success), true}, Top,
-            {1200.0f, 56.0f}, {0.0f, -512.0f}));
+      &FittedLabel("ConfirmationText", card, "",
+                   {44.0f, ui::TextAnchor::MiddleCenter, Rgb(Palette::Success), true}, Top,
+                   {1200.0f, 56.0f}, {0.0f, -512.0f}));
   // The claim's confirmation is a passing notice: it hides itself a few seconds after it shows.
   screen.confirmationText->gameObject().AddComponent<world::WaitAndDisable2D>();
 
@@ -217,26 +189,26 @@ ui::Slider& ProgressBar(GameObject& row) {
     if (auto* image = child->GetComponent<ui::Image>()) {
       image->raycastTarget = false;
       image->color = Rgb(Palette::UiPanel);
-      Round(*image, Shared().tile);
+      widgets::UseSprite(*image, Shared().tile);
     }
   }
   if (bar.fillRect) {
     if (auto* fill = bar.fillRect->gameObject().GetComponent<ui::Image>())
-      Round(*fill, Shared().disc);
+      widgets::UseSprite(*fill, Shared().disc);
   }
   return bar;
 }
 
 void Badge(GameObject& row, engagement::AchievementElement& element) {
-  ui::Text& badge = Line("Badge", row, "CLAIMED",
-                         {34.0f, ui::TextAnchor::MiddleLeft, Rgb(Palette::Success), true}, Right,
-                         {RowSide - 100.0f, 60.0f}, {-24.0f, 0.0f});
+  ui::Text& badge = FittedLabel("Badge", row, "CLAIMED",
+                                {34.0f, ui::TextAnchor::MiddleLeft, Rgb(Palette::Success), true},
+                                Right, {RowSide - 100.0f, 60.0f}, {-24.0f, 0.0f});
   ui::Image& medal = Shape("Medal", badge.gameObject(), Left, glm::vec2(64.0f), {-78.0f, 0.0f},
                            Rgb(Palette::CoinGold));
-  Round(medal, Shared().disc, false);
+  widgets::UseSprite(medal, Shared().disc, false);
   ui::Image& ribbon =
       Shape("Ribbon", medal.gameObject(), Centre, glm::vec2(30.0f), {0.0f, 0.0f}, Rgb(0xD99A1E));
-  Round(ribbon, Shared().disc, false);
+  widgets::UseSprite(ribbon, Shared().disc, false);
   badge.gameObject().SetActive(false);
   element.rewardText.Reset(&badge);
 }
@@ -246,21 +218,22 @@ sdk::AchievementRowView& BuildAchievementRow(GameObject& grid,
   ui::Image& background =
       ui::UiFactory::CreateImage("AchievementRow" + std::to_string(definition.id), grid, RowSize,
                                  Rgb(Palette::SecondaryButton));
-  Round(background, Shared().tile);
+  widgets::UseSprite(background, Shared().tile);
   GameObject& row = background.gameObject();
   row.AddComponent<engine::Animator>(engine::AnimatorController::FadeIn("Fade"));
   auto& element = row.AddComponent<engagement::AchievementElement>();
   element.icon.Reset(&background);
 
   const float textWidth = RowSize.x - RowSide - 60.0f;
-  element.header.Reset(&Line("Header", row, "", {42.0f, ui::TextAnchor::MiddleLeft, White(), true},
-                             TopLeft, {textWidth, 52.0f}, {30.0f, -14.0f}));
-  element.descriptionText.Reset(&Line("Description", row, "",
-                                      {30.0f, ui::TextAnchor::MiddleLeft, Muted(), false}, TopLeft,
-                                      {textWidth, 40.0f}, {30.0f, -68.0f}));
-  element.state.Reset(&Line("State", row, "",
-                            {26.0f, ui::TextAnchor::MiddleLeft, Rgb(Palette::PrimaryButton), true},
-                            BottomLeft, {StateWidth - 14.0f, 34.0f}, {30.0f, 21.0f}));
+  element.header.Reset(&FittedLabel("Header", row, "",
+                                    {42.0f, ui::TextAnchor::MiddleLeft, White(), true}, TopLeft,
+                                    {textWidth, 52.0f}, {30.0f, -14.0f}));
+  element.descriptionText.Reset(
+      &FittedLabel("Description", row, "", {30.0f, ui::TextAnchor::MiddleLeft, MutedText(), false},
+                   TopLeft, {textWidth, 40.0f}, {30.0f, -68.0f}));
+  element.state.Reset(&FittedLabel(
+      "State", row, "", {26.0f, ui::TextAnchor::MiddleLeft, Rgb(Palette::PrimaryButton), true},
+      BottomLeft, {StateWidth - 14.0f, 34.0f}, {30.0f, 21.0f}));
   element.progressBar.Reset(&ProgressBar(row));
   Badge(row, element);
   element.claimButton.Reset(&MakeButton("ClaimButton", row, "CLAIM", ui::ButtonStyle::Success,

@@ -50,36 +50,6 @@ using namespace widgets;
 // ---------------------------------------------------------------------------------------------
 // Layout in reference units (1920 × 1080); the canvas only grows along the longer side.
 
-// A rounded rectangle with its colours baked in (an optional outline inside the edge), for
-// 9-slicing; tinting it white keeps the colours.
-ui::RoundedSprite BakedRoundedSprite(int radius, const glm::vec4& fill, const glm::vec4& outline,
-                                     int outlineThickness) {
-  const int side = radius * 2 + 2;
-  auto texture = std::make_shared<render::UiTexture>();
-  texture->image.width = side;
-  texture->image.height = side;
-  texture->image.rgba.resize(static_cast<std::size_t>(side * side * 4));
-  const float outer = static_cast<float>(radius);
-  const float inner = static_cast<float>(radius - outlineThickness);
-  const glm::vec2 lo(outer);
-  const glm::vec2 hi(static_cast<float>(side) - outer);
-  for (int y = 0; y < side; ++y) {
-    for (int x = 0; x < side; ++x) {
-      const glm::vec2 p(static_cast<float>(x) + 0.5f, static_cast<float>(y) + 0.5f);
-      const float distance = glm::length(p - glm::clamp(p, lo, hi));
-      const float coverage = std::clamp(outer - distance + 0.5f, 0.0f, 1.0f);
-      const float inside = std::clamp(inner - distance + 0.5f, 0.0f, 1.0f);
-      const glm::vec4 colour = glm::mix(outline, fill, inside);
-      const std::size_t at = static_cast<std::size_t>((y * side + x) * 4);
-      for (int c = 0; c < 3; ++c)
-        texture->image.rgba[at + static_cast<std::size_t>(c)] =
-            static_cast<std::uint8_t>(std::lround(colour[c] * 255.0f));
-      texture->image.rgba[at + 3] = static_cast<std::uint8_t>(std::lround(coverage * 255.0f));
-    }
-  }
-  return {texture, glm::vec4(static_cast<float>(radius + 1))};
-}
-
 // Each sprite is one texture shared by every widget that uses it.
 struct Sprites {
   ui::RoundedSprite button = ui::MakeRoundedRectSprite(22);
@@ -89,9 +59,10 @@ struct Sprites {
   // The level states read apart by colour: next to play outlined in orange, passed in green,
   // locked in dark slate.
   ui::RoundedSprite playable =
-      BakedRoundedSprite(28, Rgb(0x22303C), Rgb(Palette::PrimaryButton), 8);
-  ui::RoundedSprite completed = BakedRoundedSprite(28, Rgb(0x3C8C40), Rgb(Palette::Success), 8);
-  ui::RoundedSprite locked = BakedRoundedSprite(28, Rgb(0x1A232C), Rgb(0x3A4855), 8);
+      widgets::BakedRoundedSprite(28, Rgb(0x22303C), Rgb(Palette::PrimaryButton), 8);
+  ui::RoundedSprite completed =
+      widgets::BakedRoundedSprite(28, Rgb(0x3C8C40), Rgb(Palette::Success), 8);
+  ui::RoundedSprite locked = widgets::BakedRoundedSprite(28, Rgb(0x1A232C), Rgb(0x3A4855), 8);
 };
 
 ui::Text& Message(GameObject& parent, const std::string& text, glm::vec2 size, float top) {

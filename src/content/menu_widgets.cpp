@@ -8,6 +8,7 @@
 
 #include "platform/engine/time.h"
 #include "platform/render/palette.h"
+#include "world/rotating_ui.h"
 
 namespace trailhead::content::widgets {
 
@@ -18,27 +19,37 @@ using render::Rgb;
 glm::vec4 White() { return Rgb(0xFFFFFF); }
 glm::vec4 MutedText() { return Rgb(0xC9D3DC); }
 
-ui::RoundedSprite MakeRingSprite(int radius, int thickness) {
+ui::RoundedSprite BakedRoundedSprite(int radius, const glm::vec4& fill, const glm::vec4& outline,
+                                     int outlineThickness) {
   const int side = radius * 2 + 2;
   auto texture = std::make_shared<render::UiTexture>();
   texture->image.width = side;
   texture->image.height = side;
-  texture->image.rgba.assign(static_cast<std::size_t>(side * side * 4), 255);
+  texture->image.rgba.resize(static_cast<std::size_t>(side * side * 4));
   const float outer = static_cast<float>(radius);
-  const float inner = static_cast<float>(radius - thickness);
+  const float inner = static_cast<float>(radius - outlineThickness);
   const glm::vec2 lo(outer);
   const glm::vec2 hi(static_cast<float>(side) - outer);
   for (int y = 0; y < side; ++y) {
     for (int x = 0; x < side; ++x) {
       const glm::vec2 p(static_cast<float>(x) + 0.5f, static_cast<float>(y) + 0.5f);
       const float distance = glm::length(p - glm::clamp(p, lo, hi));
-      const float inOuter = std::clamp(outer - distance + 0.5f, 0.0f, 1.0f);
-      const float inInner = std::clamp(inner - distance + 0.5f, 0.0f, 1.0f);
-      texture->image.rgba[static_cast<std::size_t>((y * side + x) * 4 + 3)] =
-          static_cast<std::uint8_t>(std::lround(inOuter * (1.0f - inInner) * 255.0f));
+      const float coverage = std::clamp(outer - distance + 0.5f, 0.0f, 1.0f);
+      const float inside = std::clamp(inner - distance + 0.5f, 0.0f, 1.0f);
+      const glm::vec4 colour = glm::mix(outline, fill, inside);
+      const auto at = static_cast<std::size_t>((y * side + x) * 4);
+      for (int c = 0; c < 3; ++c)
+        texture->image.rgba[at + static_cast<std::size_t>(c)] =
+            static_cast<std::uint8_t>(std::lround(colour[c] * 255.0f));
+      texture->image.rgba[at + 3] =
+          static_cast<std::uint8_t>(std::lround(coverage * colour.a * 255.0f));
     }
   }
   return {texture, glm::vec4(static_cast<float>(radius + 1))};
+}
+
+ui::RoundedSprite MakeRingSprite(int radius, int thickness) {
+  return BakedRoundedSprite(radius, glm::vec4(1.0f, 1.0f, 1.0f, 0.0f), glm::vec4(1.0f), thickness);
 }
 
 ui::RectTransform& RectOf(GameObject& object) { return *object.GetComponent<ui::RectTransform>(); }
@@ -114,6 +125,22 @@ ui::Button& MakeButton(GameObject& parent, const ui::RoundedSprite& sprite, cons
   return button;
 }
 
+GameObject& Card(GameObject& screen, const ui::RoundedSprite& sprite, glm::vec2 size,
+                 float opacity) {
+  ui::Image& card =
+      ui::UiFactory::CreateImage("Card", screen, size, Rgb(Palette::UiPanel, opacity));
+  UseSprite(card, sprite);
+  return card.gameObject();
+}
+
+void CardTitle(GameObject& card, const std::string& text, const glm::vec4& color,
+               const glm::vec4& ruleColor, float inset) {
+  const float width = RectOf(card).sizeDelta.x - 2.0f * inset;
+  FittedLabel("Title", card, text, {72.0f, ui::TextAnchor::MiddleCenter, color, true}, Top,
+              {width, 100.0f}, {0.0f, -inset});
+  Shape("Title Rule", card, Top, {140.0f, 6.0f}, {0.0f, -inset - 108.0f}, ruleColor);
+}
+
 void LoadingSpinner::Update() {
   const auto count = static_cast<float>(dots.size());
   if (count == 0.0f) return;
@@ -137,7 +164,41 @@ LoadingSpinner& Spinner(GameObject& parent, const ui::RoundedSprite& disc, glm::
                                     {Radius * std::sin(angle), Radius * std::cos(angle)},
                                     Rgb(Palette::PrimaryButton)));
   }
+  // The ring also turns slowly against the chase, clockwise on screen.
+  spinner.AddComponent<world::RotatingUI>().rotationSpeed = -1.5f;
   return turning;
+}
+
+frontend::SceneLoader& LoadingScreen(GameObject& parent, const ui::RoundedSprite& disc) {
+  GameObject& panel = ui::UiFactory::CreateObject("LoadingPanel", parent);
+  panel.SetActive(false);
+  RectOf(panel).FillParent();
+  panel.AddComponent<ui::Image>().color = Rgb(Palette::UiPanel);
+
+  Label("Title", panel, "<color=#F29E1F>TRAIL</color>HEAD",
+        {150.0f, ui::TextAnchor::MiddleCenter, White(), true}, Centre, {1400.0f, 190.0f},
+        {0.0f, 190.0f});
+  Label("Subtitle", panel, "Off-road missions", {44.0f, ui::TextAnchor::MiddleCenter, MutedText()},
+        Centre, {1000.0f, 60.0f}, {0.0f, 70.0f});
+  Spinner(panel, disc, {0.0f, -70.0f});
+
+  const glm::vec2 barSize{900.0f, 36.0f};
+  const glm::vec2 barAt{0.0f, -210.0f};
+  Shape("LoadingBarTrack", panel, Centre, barSize, barAt, Rgb(Palette::SecondaryButton));
+  ui::Image& bar = Shape("LoadingBar", panel, Centre, barSize, barAt, Rgb(Palette::PrimaryButton));
+  bar.fillMethod = ui::FillMethod::Horizontal;
+  bar.fillOrigin = ui::FillOrigin::Left;
+  bar.fillAmount = 0.0f;
+  ui::Text& value = FittedLabel("LoadingValueText", panel, "LOADING...     0%",
+                                {40.0f, ui::TextAnchor::MiddleCenter, White(), true}, Centre,
+                                {barSize.x, 60.0f}, {0.0f, barAt.y - 70.0f});
+
+  auto& loader = panel.AddComponent<frontend::SceneLoader>();
+  loader.loadingBar_I = &bar;
+  loader.loadingValue_T = &value;
+  loader.executeInStart = true;
+  loader.autoLoadNextSceneOnComplete = true;
+  return loader;
 }
 
 GameObject& Overlay(const std::string& name, GameObject& root, float dim) {

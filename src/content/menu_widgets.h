@@ -6,6 +6,7 @@
 
 #include <glm/glm.hpp>
 
+#include "frontend/scene_loader.h"
 #include "platform/engine/component.h"
 #include "platform/engine/game_object.h"
 #include "platform/engine/ref.h"
@@ -32,6 +33,11 @@ inline constexpr float ButtonHeight = 120.0f;
 glm::vec4 White();
 glm::vec4 MutedText();
 
+/// A rounded rectangle with its colours baked in, for 9-slicing: `fill` inside an outline
+/// `outlineThickness` pixels wide that follows a corner of `radius` pixels on its outer edge.
+/// Tinting it white keeps the colours.
+ui::RoundedSprite BakedRoundedSprite(int radius, const glm::vec4& fill, const glm::vec4& outline,
+                                     int outlineThickness);
 /// A white rounded-rectangle outline (transparent inside) for 9-slicing: `thickness` pixels
 /// wide, following a corner of `radius` pixels on its outer edge.
 ui::RoundedSprite MakeRingSprite(int radius, int thickness);
@@ -73,6 +79,13 @@ struct ButtonLook {
 ui::Button& MakeButton(engine::GameObject& parent, const ui::RoundedSprite& sprite,
                        const ButtonLook& look, std::function<void()> action);
 
+/// A card: a rounded panel of `size` at the centre of `screen`, named "Card".
+engine::GameObject& Card(engine::GameObject& screen, const ui::RoundedSprite& sprite,
+                         glm::vec2 size, float opacity);
+/// A card's title across its top, `inset` in from its edges, with a short rule under it.
+void CardTitle(engine::GameObject& card, const std::string& text, const glm::vec4& color,
+               const glm::vec4& ruleColor, float inset = Margin);
+
 /// A ring of dots whose brightness runs around clockwise; real time, so that it turns even
 /// while the game is paused.
 class LoadingSpinner final : public engine::Component {
@@ -86,6 +99,12 @@ class LoadingSpinner final : public engine::Component {
 /// Eight dots in a ring, 150 reference pixels across, driven by a LoadingSpinner.
 LoadingSpinner& Spinner(engine::GameObject& parent, const ui::RoundedSprite& disc,
                         glm::vec2 offset);
+
+/// The loading screen of every scene change, over the whole of `parent`: the title, the
+/// turning spinner, the bar and its value line, and the SceneLoader that drives them (it
+/// starts once the screen is shown and goes on to the scene when done). Built inactive, so
+/// that it cannot start a load while being built: the caller names the scene and shows it.
+frontend::SceneLoader& LoadingScreen(engine::GameObject& parent, const ui::RoundedSprite& disc);
 
 /// A screen over the whole canvas, dimming what lies below and taking the pointer; inactive.
 engine::GameObject& Overlay(const std::string& name, engine::GameObject& root, float dim);
