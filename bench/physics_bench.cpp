@@ -13,12 +13,12 @@
 #include <vector>
 
 #include "platform/engine/engine.h"
+#include "platform/nav/route_planner.h"
 #include "platform/physics/box_collider.h"
 #include "platform/physics/physics_world.h"
 #include "platform/physics/rigidbody.h"
 #include "platform/physics/terrain.h"
 #include "platform/physics/terrain_collider.h"
-#include "platform/sdk/route_planner.h"
 #include "platform/vehicle/car_controller.h"
 
 namespace {
@@ -277,16 +277,16 @@ void BM_BareBulletStep(benchmark::State& state) {
 }
 BENCHMARK(BM_BareBulletStep)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
-sdk::RoutePlanner& Planner() {
-  static sdk::RoutePlanner planner = [] {
-    sdk::RoutePlanner p;
+nav::RoutePlanner& Planner() {
+  static nav::RoutePlanner planner = [] {
+    nav::RoutePlanner p;
     physics::TerrainData terrain = LevelTerrain();
     for (int i = 0; i < 6; ++i) {
       const float x = -200.0f + 70.0f * static_cast<float>(i);
       terrain.AddWater(
           {{x, -180.0f + (i % 2) * 60.0f}, {x + 20.0f, 120.0f + (i % 2) * 60.0f}, 50.0f});
     }
-    sdk::RoutePlannerSettings settings;
+    nav::RoutePlannerSettings settings;
     settings.cellSizeM = 2.0f;  // 512 m / 2 m: 256 × 256 cells
     p.Build(terrain, settings);
     return p;
@@ -295,7 +295,7 @@ sdk::RoutePlanner& Planner() {
 }
 
 void BM_RoutePlannerCornerToCorner(benchmark::State& state) {
-  sdk::RoutePlanner& planner = Planner();
+  nav::RoutePlanner& planner = Planner();
   std::vector<glm::vec3> corners;
   for (auto _ : state) {
     const bool found = planner.FindPath({-250.0f, 0.0f, -250.0f}, {250.0f, 0.0f, 250.0f}, &corners);
@@ -309,7 +309,7 @@ BENCHMARK(BM_RoutePlannerCornerToCorner)->Unit(benchmark::kMicrosecond);
 
 // Following a moving destination: the grid stays, only the search runs again.
 void BM_RoutePlannerReplan(benchmark::State& state) {
-  sdk::RoutePlanner& planner = Planner();
+  nav::RoutePlanner& planner = Planner();
   std::vector<glm::vec3> corners;
   float z = -100.0f;
   for (auto _ : state) {
@@ -322,7 +322,7 @@ BENCHMARK(BM_RoutePlannerReplan)->Unit(benchmark::kMicrosecond);
 void BM_RoutePlannerBuild(benchmark::State& state) {
   const physics::TerrainData terrain = LevelTerrain();
   for (auto _ : state) {
-    sdk::RoutePlanner planner;
+    nav::RoutePlanner planner;
     planner.Build(terrain);
     benchmark::DoNotOptimize(planner.width());
   }

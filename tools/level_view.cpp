@@ -13,6 +13,7 @@
 #include "content/vehicle_template.h"
 #include "mission/level_info.h"
 #include "platform/engine/engine.h"
+#include "platform/nav/route_planner.h"
 #include "platform/physics/physics_world.h"
 #include "platform/physics/rigidbody.h"
 #include "platform/physics/terrain.h"
@@ -24,7 +25,6 @@
 #include "platform/render/png_writer.h"
 #include "platform/render/renderer.h"
 #include "platform/render/window.h"
-#include "platform/sdk/route_planner.h"
 
 #include <glm/gtc/matrix_transform.hpp>
 
@@ -95,8 +95,8 @@ void DrawRoute(engine::GameObject& level, const mission::LevelInfo& info) {
 
 // Marks the cells the planner will not cross, so that the map shows where routes can go.
 void DrawBlocked(engine::GameObject& level) {
-  auto* surface = level.GetComponent<sdk::NavSurface>();
-  std::shared_ptr<sdk::RoutePlanner> planner = surface != nullptr ? surface->planner() : nullptr;
+  auto* surface = level.GetComponent<nav::NavSurface>();
+  std::shared_ptr<nav::RoutePlanner> planner = surface != nullptr ? surface->planner() : nullptr;
   if (planner == nullptr) return;
   const auto* ground = level.GetComponentInChildren<physics::TerrainCollider>(true);
   const physics::TerrainData& terrain = *ground->terrain();

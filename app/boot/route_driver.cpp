@@ -9,11 +9,11 @@
 
 #include "platform/engine/log.h"
 #include "platform/input/input.h"
+#include "platform/nav/route_planner.h"
 #include "platform/physics/physics_world.h"
 #include "platform/physics/rigidbody.h"
 #include "platform/physics/terrain.h"
 #include "platform/physics/terrain_collider.h"
-#include "platform/sdk/route_planner.h"
 #include "platform/vehicle/car_controller.h"
 namespace trailhead::app {
 namespace {
@@ -42,7 +42,7 @@ glm::vec2 Flat(const glm::vec3& v) { return {v.x, v.z}; }
 std::string Metres(float value) { return std::to_string(static_cast<int>(std::lround(value))); }
 
 // The ground the level's surface plans on, as its planner finds it.
-std::shared_ptr<const physics::TerrainData> TerrainOf(sdk::NavSurface* surface) {
+std::shared_ptr<const physics::TerrainData> TerrainOf(nav::NavSurface* surface) {
   const auto* collider =
       surface != nullptr
           ? surface->gameObject().GetComponentInChildren<physics::TerrainCollider>(true)
@@ -50,7 +50,7 @@ std::shared_ptr<const physics::TerrainData> TerrainOf(sdk::NavSurface* surface) 
   return collider != nullptr ? collider->terrain() : nullptr;
 }
 
-RouteFollower::HeightField GroundOf(sdk::NavSurface* surface) {
+RouteFollower::HeightField GroundOf(nav::NavSurface* surface) {
   std::shared_ptr<const physics::TerrainData> terrain = TerrainOf(surface);
   if (terrain == nullptr) return {};
   return [terrain](float x, float z) { return terrain->SurfaceHeightAt(x, z); };
@@ -78,16 +78,16 @@ CarPose RouteDriver::Pose() const {
   return pose;
 }
 
-std::shared_ptr<sdk::RoutePlanner> RouteDriver::GentlePlanner(sdk::NavSurface& surface) {
+std::shared_ptr<nav::RoutePlanner> RouteDriver::GentlePlanner(nav::NavSurface& surface) {
   if (gentlePlanner_ != nullptr || style_.maxSlopeDeg <= 0.0f) return gentlePlanner_;
   const std::shared_ptr<const physics::TerrainData> ground = TerrainOf(&surface);
   if (ground == nullptr) return nullptr;
   // The gentlest grid on which the goal can be reached from here; steeper ones only as needed.
   const glm::vec3 from = car_->transform().position();
   for (float slope = style_.maxSlopeDeg; slope < surface.settings.maxSlopeDeg; slope += 4.0f) {
-    sdk::RoutePlannerSettings settings = surface.settings;
+    nav::RoutePlannerSettings settings = surface.settings;
     settings.maxSlopeDeg = slope;
-    auto planner = std::make_shared<sdk::RoutePlanner>();
+    auto planner = std::make_shared<nav::RoutePlanner>();
     planner->Build(*ground, settings, physics::PhysicsWorld::Current());
     if (planner->HasPath(from, goal_)) {
       gentlePlanner_ = planner;
@@ -100,7 +100,7 @@ std::shared_ptr<sdk::RoutePlanner> RouteDriver::GentlePlanner(sdk::NavSurface& s
 void RouteDriver::Plan(double now) {
   const glm::vec3 from = car_->transform().position();
   std::vector<glm::vec3> corners;
-  sdk::NavSurface* surface = sdk::NavSurface::Find();
+  nav::NavSurface* surface = nav::NavSurface::Find();
   bool found = false;
   if (surface != nullptr) {
     for (const auto& planner : {GentlePlanner(*surface), surface->planner()}) {

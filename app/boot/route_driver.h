@@ -14,10 +14,10 @@ struct InputState;
 namespace trailhead::vehicle {
 class CarController;
 }
-namespace trailhead::sdk {
+namespace trailhead::nav {
 class NavSurface;
 class RoutePlanner;
-}  // namespace trailhead::sdk
+}  // namespace trailhead::nav
 
 namespace trailhead::app {
 
@@ -52,7 +52,7 @@ class RouteDriver {
   enum class Phase { Forward, Reversing };
 
   CarPose Pose() const;
-  std::shared_ptr<sdk::RoutePlanner> GentlePlanner(sdk::NavSurface& surface);
+  std::shared_ptr<nav::RoutePlanner> GentlePlanner(nav::NavSurface& surface);
   void Plan(double now);
   void WatchProgress(double now);
   void WatchAttitude(double now);
@@ -62,7 +62,7 @@ class RouteDriver {
   glm::vec3 goal_;
   DrivingStyle style_;
   RouteFollower follower_;
-  std::shared_ptr<sdk::RoutePlanner> gentlePlanner_;
+  std::shared_ptr<nav::RoutePlanner> gentlePlanner_;
   Phase phase_ = Phase::Forward;
   bool planned_ = false;
   bool arrived_ = false;

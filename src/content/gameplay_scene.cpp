@@ -15,13 +15,13 @@
 #include "platform/engine/game_object.h"
 #include "platform/engine/log.h"
 #include "platform/input/input.h"
+#include "platform/nav/route_planner.h"
 #include "platform/physics/physics_world.h"
 #include "platform/physics/rigidbody.h"
 #include "platform/render/camera.h"
+#include "platform/render/camera_shake.h"
 #include "platform/render/particle_system.h"
 #include "platform/render/render_settings.h"
-#include "platform/sdk/camera_shake.h"
-#include "platform/sdk/route_planner.h"
 #include "platform/vehicle/driving_input.h"
 #include "platform/vehicle/follow_camera.h"
 #include "platform/vehicle/touch_controls.h"
@@ -218,7 +218,7 @@ engine::GameObject& AddMainCamera(GameManager& manager) {
   auto& intro = object.AddComponent<IntroCamera>();
   intro.follow = &follow;
   // After every component that places the camera, so that the shake rides on top of them.
-  object.AddComponent<sdk::CameraShake>();
+  object.AddComponent<render::CameraShake>();
   auto& fly = object.AddComponent<world::CameraFlyController>();
   fly.SetFlying(false);
   auto& toggle = object.AddComponent<FlyToggle>();
@@ -255,7 +255,7 @@ void AddRouteLine() {
   engine::GameObject& object = engine::GameObject::Create("RouteLine");
   // A band wide enough to read on the map would hide the road ahead in the driver's view.
   object.layer = MapOnlyLayer;
-  object.AddComponent<sdk::NavAgent>();
+  object.AddComponent<nav::NavAgent>();
   object.AddComponent<world::NavMeshPathDraw>();
 }
 

@@ -9,6 +9,7 @@
 
 #include "content/level_terrain.h"
 #include "mission/door_anim.h"
+#include "platform/nav/path_follower.h"
 #include "platform/physics/box_collider.h"
 #include "platform/physics/capsule_collider.h"
 #include "platform/physics/physics_world.h"
@@ -18,7 +19,6 @@
 #include "platform/render/mesh_builder.h"
 #include "platform/render/mesh_renderer.h"
 #include "platform/render/palette.h"
-#include "platform/sdk/path_follower.h"
 #include "world/police_hit_detect.h"
 #include "world/police_man_walker.h"
 #include "world/policeman_model.h"
@@ -387,7 +387,7 @@ engine::GameObject& LevelObjects::Pedestrian(const LevelPedestrian& pedestrian, 
   const std::vector<glm::vec2> loop = Densified(pedestrian.pointsM, true, 2.0f);
   engine::GameObject& walker =
       world::MakePoliceman("Pedestrian " + std::to_string(index), &parent_, HeightM);
-  auto& follower = walker.AddComponent<sdk::PathFollower>();
+  auto& follower = walker.AddComponent<nav::PathFollower>();
   for (const glm::vec2& p : loop)
     follower.waypoints.push_back({p.x, terrain_.SurfaceHeightAt(p.x, p.y), p.y});
   follower.speedMps = pedestrian.speedMps;

@@ -38,7 +38,7 @@ class LevelObjects {
   engine::GameObject& Door(const LevelDoor& door, int index);
   /// "Prop i": a low-poly prop on the ground with trigger colliders and `world::PropScript`.
   engine::GameObject& Prop(const LevelProp& prop, int index);
-  /// "Pedestrian i": a policeman looping his path (`sdk::PathFollower`), with a 3 m trigger
+  /// "Pedestrian i": a policeman looping his path (`nav::PathFollower`), with a 3 m trigger
   /// zone, a solid kinematic body, `world::PoliceManWalker` and `world::PoliceHitDetect`.
   engine::GameObject& Pedestrian(const LevelPedestrian& pedestrian, int index);
   /// "ParkingPoint", tagged so, authored inactive.

@@ -10,12 +10,12 @@
 
 #include "content/level_terrain.h"
 #include "platform/engine/game_object.h"
+#include "platform/nav/route_planner.h"
 #include "platform/physics/box_collider.h"
 #include "platform/physics/physics_world.h"
 #include "platform/render/mesh_builder.h"
 #include "platform/render/mesh_renderer.h"
 #include "platform/render/palette.h"
-#include "platform/sdk/route_planner.h"
 
 namespace trailhead::content {
 namespace {
@@ -58,15 +58,15 @@ Lines DrivingLines(const LevelDefinition& level, const physics::TerrainData& ter
   for (const LevelBox& box : level.checkpoints) stops.push_back(box.pose.xzM);
   for (const LevelBox& box : level.pickUpZones) stops.push_back(box.pose.xzM);
   const glm::vec2 goal = level.parking.pose.xzM;
-  const sdk::RoutePlannerSettings usual;
+  const nav::RoutePlannerSettings usual;
   Lines lines;
   bool gentleFound = false;
   for (float slope = GentlestSlopeDeg; slope <= usual.maxSlopeDeg; slope += SlopeStepDeg) {
     const bool last = slope + SlopeStepDeg > usual.maxSlopeDeg;
     if (gentleFound && !last) continue;
-    sdk::RoutePlannerSettings settings = usual;
+    nav::RoutePlannerSettings settings = usual;
     settings.maxSlopeDeg = last ? usual.maxSlopeDeg : slope;
-    sdk::RoutePlanner planner;
+    nav::RoutePlanner planner;
     planner.Build(terrain, settings, nullptr);
     if (!last && !planner.HasPath(at(stops.front()), at(goal))) continue;
     gentleFound = true;

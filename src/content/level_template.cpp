@@ -14,12 +14,12 @@
 #include "mission/level_info.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/log.h"
+#include "platform/nav/route_planner.h"
 #include "platform/physics/physics_world.h"
 #include "platform/physics/terrain.h"
 #include "platform/physics/terrain_collider.h"
 #include "platform/render/mesh_renderer.h"
 #include "platform/render/palette.h"
-#include "platform/sdk/route_planner.h"
 
 namespace trailhead::content {
 namespace {
@@ -198,7 +198,7 @@ engine::GameObject& BuildLevel(const PreparedLevel& level) {
   engine::GameObject& root = engine::GameObject::Create(level.name);
   AddGround(root, level);
   // Routes keep to the lines the scenery was kept off, whatever solid pieces stand further out.
-  root.AddComponent<sdk::NavSurface>().settings.obstacleLayers = ~(1u << physics::Layers::Scenery);
+  root.AddComponent<nav::NavSurface>().settings.obstacleLayers = ~(1u << physics::Layers::Scenery);
   LevelObjects objects(root, *level.terrain);
   AddZones(objects, level);
   AddLevelScenery(root, level.scenery);
@@ -233,8 +233,8 @@ void RegisterLevelTemplates(engine::Engine& engine, const std::filesystem::path&
 
 LevelRoute PlanLevelRoute(engine::GameObject& level, const glm::vec3& from, const glm::vec3& to) {
   LevelRoute route;
-  auto* surface = level.GetComponent<sdk::NavSurface>();
-  std::shared_ptr<sdk::RoutePlanner> planner = surface != nullptr ? surface->planner() : nullptr;
+  auto* surface = level.GetComponent<nav::NavSurface>();
+  std::shared_ptr<nav::RoutePlanner> planner = surface != nullptr ? surface->planner() : nullptr;
   if (planner == nullptr) return route;
   route.found = planner->FindPath(from, to, &route.corners);
   for (std::size_t i = 1; i < route.corners.size(); ++i) {

@@ -23,8 +23,8 @@ void NavMeshPathDraw::ChangeTarget(engine::GameObject* t) { target = t; }
 
 void NavMeshPathDraw::Start() {
   m_Transform = &transform();
-  agent = gameObject().GetComponent<sdk::NavAgent>();
-  if (!agent) agent = gameObject().AddComponent<sdk::NavAgent>();
+  agent = gameObject().GetComponent<nav::NavAgent>();
+  if (!agent) agent = gameObject().AddComponent<nav::NavAgent>();
   lineRenderer = gameObject().GetComponent<render::LineRenderer>();
   if (!lineRenderer) {
     lineRenderer = gameObject().AddComponent<render::LineRenderer>();

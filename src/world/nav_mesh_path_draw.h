@@ -3,8 +3,8 @@
 #include "platform/engine/component.h"
 #include "platform/engine/game_object.h"
 #include "platform/engine/ref.h"
+#include "platform/nav/route_planner.h"
 #include "platform/render/line_renderer.h"
-#include "platform/sdk/route_planner.h"
 
 namespace trailhead::world {
 
@@ -14,7 +14,7 @@ namespace trailhead::world {
 /// and the line renderer are added when the object has none. Main thread only.
 class NavMeshPathDraw : public engine::Component {
  public:
-  engine::Ref<sdk::NavAgent> agent;
+  engine::Ref<nav::NavAgent> agent;
   /// Where the route leads; the level's parking point unless changed.
   engine::Ref<engine::GameObject> target;
   engine::Transform* m_Transform = nullptr;

@@ -9,7 +9,7 @@
 
 namespace trailhead::world {
 
-void PoliceManWalker::Start() { m_splineMove = gameObject().GetComponent<sdk::PathFollower>(); }
+void PoliceManWalker::Start() { m_splineMove = gameObject().GetComponent<nav::PathFollower>(); }
 
 void PoliceManWalker::OnTriggerEnter(physics::Collider& other) {
   if (isDead || !other.CompareTag(progress::StaticObjects::PlayerTag)) return;

@@ -2,7 +2,7 @@
 
 #include "platform/engine/component.h"
 #include "platform/engine/ref.h"
-#include "platform/sdk/path_follower.h"
+#include "platform/nav/path_follower.h"
 
 namespace trailhead::world {
 
@@ -13,7 +13,7 @@ namespace trailhead::world {
 class PoliceManWalker : public engine::Component {
  public:
   /// The path follower of this object, found at start.
-  engine::Ref<sdk::PathFollower> m_splineMove;
+  engine::Ref<nav::PathFollower> m_splineMove;
   /// Set by the first hit of the vehicle; the zone is ignored from then on.
   bool isDead = false;
 

@@ -5,7 +5,7 @@
 #include "platform/engine/game_object.h"
 #include "platform/engine/log.h"
 #include "platform/physics/collision.h"
-#include "platform/sdk/camera_shake.h"
+#include "platform/render/camera_shake.h"
 #include "progress/static_objects.h"
 
 namespace trailhead::world {
@@ -52,7 +52,7 @@ bool PropScript::HasLiveBody() const { return rb && !rb->destroyPending(); }
 void PropScript::KnockOver() {
   rb = &gameObject().AddComponent<physics::Rigidbody>();
   Invoke("DestroyRigidbody", RestoreDelayS);
-  if (sdk::CameraShake* shake = sdk::CameraShake::Instance()) shake->AddStress(ShakeStress);
+  if (render::CameraShake* shake = render::CameraShake::Instance()) shake->AddStress(ShakeStress);
 }
 
 void PropScript::SetTriggers(bool trigger) const {

@@ -22,12 +22,12 @@
 #include "content/vehicle_template.h"
 #include "platform/engine/engine.h"
 #include "platform/input/input.h"
+#include "platform/nav/route_planner.h"
 #include "platform/physics/box_collider.h"
 #include "platform/physics/physics_world.h"
 #include "platform/physics/rigidbody.h"
 #include "platform/physics/terrain.h"
 #include "platform/physics/terrain_collider.h"
-#include "platform/sdk/route_planner.h"
 #include "platform/store/key_value_store.h"
 #include "platform/vehicle/car_controller.h"
 #include "progress/player_prefs_handler.h"
@@ -180,7 +180,7 @@ class DrivingGround : public ::testing::Test {
     terrain = std::make_shared<physics::TerrainData>(physics::TerrainData::Generate(settings));
     engine::GameObject& ground = engine.CreateObject("Terrain");
     ground.AddComponent<physics::TerrainCollider>().SetTerrain(terrain);
-    ground.AddComponent<sdk::NavSurface>();
+    ground.AddComponent<nav::NavSurface>();
 
     // A wall from x = 10 to 150 across the way north: the route must go round its east end.
     engine::GameObject& wall = engine.CreateObject("Wall");

@@ -7,7 +7,7 @@
 #include "platform/physics/sphere_collider.h"
 #include "platform/physics/terrain.h"
 #include "platform/physics/terrain_collider.h"
-#include "platform/sdk/path_follower.h"
+#include "platform/nav/path_follower.h"
 #include "tests/content/level_fixture.h"
 #include "tests/support/temp_dir.h"
 #include "world/police_hit_detect.h"
@@ -133,7 +133,7 @@ TEST(LevelActors, BuiltPropsAreTriggersAndWalkersLoopTheirPathOnTheGround) {
   EXPECT_FALSE(body->isTrigger());
   ASSERT_NE(walker.GetComponent<physics::Rigidbody>(), nullptr);
   EXPECT_TRUE(walker.GetComponent<physics::Rigidbody>()->isKinematic());
-  const auto* follower = walker.GetComponent<sdk::PathFollower>();
+  const auto* follower = walker.GetComponent<nav::PathFollower>();
   ASSERT_NE(follower, nullptr);
   EXPECT_TRUE(follower->loop);
   EXPECT_FLOAT_EQ(follower->speedMps, 1.5f);

@@ -4,8 +4,8 @@
 
 #include <glm/gtc/epsilon.hpp>
 
+#include "platform/nav/route_planner.h"
 #include "platform/render/line_renderer.h"
-#include "platform/sdk/route_planner.h"
 #include "world/mini_map_cam.h"
 #include "world/nav_mesh_path_draw.h"
 #include "world/slow_mo_camera.h"
@@ -24,9 +24,9 @@ class RouteLineTest : public WorldTest {
  protected:
   RouteLineTest() {
     engine::GameObject& object = engine.CreateObject("RouteLine");
-    auto planner = std::make_shared<sdk::RoutePlanner>();
+    auto planner = std::make_shared<nav::RoutePlanner>();
     planner->BuildGrid({-100.0f, -100.0f}, 100, 100, 2.0f);
-    object.AddComponent<sdk::NavAgent>().planner = planner;
+    object.AddComponent<nav::NavAgent>().planner = planner;
     line = &object.AddComponent<render::LineRenderer>();
     route = &object.AddComponent<world::NavMeshPathDraw>();
   }

@@ -4,9 +4,9 @@
 
 #include "platform/engine/animator.h"
 #include "platform/engine/log.h"
+#include "platform/nav/path_follower.h"
 #include "platform/physics/capsule_collider.h"
 #include "platform/physics/sphere_collider.h"
-#include "platform/sdk/path_follower.h"
 #include "world/police_hit_detect.h"
 #include "world/police_man_walker.h"
 #include "world/policeman_model.h"
@@ -29,7 +29,7 @@ class PedestrianTest : public WorldTest {
   PedestrianTest() {
     jeep->transform.SetPosition({0.0f, 0.5f, -40.0f});
     engine::GameObject& man = world::MakePoliceman();
-    auto& path = man.AddComponent<sdk::PathFollower>();
+    auto& path = man.AddComponent<nav::PathFollower>();
     path.waypoints = {{-10.0f, 0.0f, 20.0f}, {30.0f, 0.0f, 20.0f}};
     path.speedMps = WalkSpeedMps;
     path.loop = false;
@@ -77,7 +77,7 @@ class PedestrianTest : public WorldTest {
 
 TEST_F(PedestrianTest, StandsWhileTheVehicleIsCloseThenWalksOnFromTheSamePoint) {
   engine::LogCapture log;
-  ASSERT_EQ(walker->m_splineMove.get(), pedestrian->GetComponent<sdk::PathFollower>());
+  ASSERT_EQ(walker->m_splineMove.get(), pedestrian->GetComponent<nav::PathFollower>());
   ASSERT_GT(Where().x, -10.0f) << "he should be walking before the vehicle arrives";
 
   StopBeside();

@@ -10,7 +10,7 @@
 #include "platform/audio/audio_system.h"
 #include "platform/audio/mixer.h"
 #include "platform/engine/log.h"
-#include "platform/sdk/camera_shake.h"
+#include "platform/render/camera_shake.h"
 #include "world/new_behaviour_script.h"
 #include "world/prop_script.h"
 #include "world_fixture.h"
@@ -37,7 +37,7 @@ class PropTest : public WorldTest {
     soundManager.soundsAudioSource = &effects;
     soundManager.hitClip = audio::AudioClip::Create(
         "hitClip", 1, std::vector<float>(audio::AudioClip::SampleRate * 60, 0.0f));
-    shake = &engine.CreateObject("Camera").AddComponent<sdk::CameraShake>();
+    shake = &engine.CreateObject("Camera").AddComponent<render::CameraShake>();
     shake->decayPerSecond = 0.0f;
     jeep->transform.SetPosition(Away);
   }
@@ -99,7 +99,7 @@ class PropTest : public WorldTest {
   }
 
   audio::AudioSystem audio;
-  sdk::CameraShake* shake = nullptr;
+  render::CameraShake* shake = nullptr;
 };
 
 struct AuthoredProp {

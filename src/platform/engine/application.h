@@ -11,12 +11,15 @@ enum class NetworkReachability {
   ReachableViaLocalAreaNetwork
 };
 
-/// Opens an address; the default hands it to the desktop's opener.
+/// Opens an address that has passed the scheme check; returns whether it was handed on.
 using UrlOpener = std::function<bool(const std::string&)>;
+/// Tells whether the network can be reached. Any thread.
+using ReachabilityProbe = std::function<NetworkReachability()>;
 
 /// What the application services answer with; the boot fills it from the settings.
 struct AppInfo {
-  UrlOpener urlOpener;  // empty: the desktop opener (or, headless, only a log line)
+  UrlOpener urlOpener;             // empty: only a log line (headless runs and tests)
+  ReachabilityProbe reachability;  // empty: never reachable
   std::string identifier;
   std::string version;
   std::string dataPath;
@@ -32,12 +35,12 @@ class Application {
   /// Where the store and logs live.
   static const std::string& persistentDataPath();
   static bool isHeadless();
-  /// Opens an http, https or market address with the desktop's opener, without a shell.
-  /// Any other scheme is refused and logged. Returns whether the opener was started.
+  /// Hands an http, https or market address to the boot's opener (the desktop's, without a
+  /// shell). Any other scheme is refused and logged. Returns whether the opener took it.
   static bool OpenURL(const std::string& address);
   /// Asks the engine to quit at the end of this frame (store committed).
   static void Quit();
-  /// From the network interfaces; a setting can force offline. Any thread.
+  /// From the boot's probe (the network interfaces); a setting can force offline.
   static NetworkReachability internetReachability();
 
   /// True when the address is one OpenURL would hand to the opener.

@@ -1,4 +1,4 @@
-#include "platform/sdk/route_planner.h"
+#include "platform/nav/route_planner.h"
 
 #include <algorithm>
 #include <cmath>
@@ -12,7 +12,7 @@
 #include "platform/physics/terrain.h"
 #include "platform/physics/terrain_collider.h"
 
-namespace trailhead::sdk {
+namespace trailhead::nav {
 namespace {
 
 constexpr float Diagonal = 1.41421356f;
@@ -356,4 +356,4 @@ const std::vector<glm::vec3>& NavAgent::corners() {
 
 bool NavAgent::hasPath() { return !corners().empty(); }
 
-}  // namespace trailhead::sdk
+}  // namespace trailhead::nav

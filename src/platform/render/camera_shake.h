@@ -5,7 +5,7 @@
 
 #include "platform/engine/component.h"
 
-namespace trailhead::sdk {
+namespace trailhead::render {
 
 /// The shared shake receiver on the gameplay camera. Stress (0..1) fades by itself; the camera's
 /// local position and rotation are offset by smooth noise scaled by stress², on top of whatever
@@ -42,4 +42,4 @@ class CameraShake final : public engine::Component {
   glm::quat appliedRotation_{1.0f, 0.0f, 0.0f, 0.0f};
 };
 
-}  // namespace trailhead::sdk
+}  // namespace trailhead::render

@@ -1,4 +1,4 @@
-#include "platform/sdk/camera_shake.h"
+#include "platform/render/camera_shake.h"
 
 #include <algorithm>
 #include <cmath>
@@ -7,7 +7,7 @@
 #include "platform/engine/engine.h"
 #include "platform/engine/time.h"
 
-namespace trailhead::sdk {
+namespace trailhead::render {
 namespace {
 
 float Gradient(std::int32_t cell, unsigned channel) {
@@ -79,4 +79,4 @@ void CameraShake::OnDisable() {
   applied_ = false;
 }
 
-}  // namespace trailhead::sdk
+}  // namespace trailhead::render

@@ -3,16 +3,16 @@
 #include <memory>
 
 #include "platform/engine/engine.h"
+#include "platform/nav/route_planner.h"
 #include "platform/physics/box_collider.h"
 #include "platform/physics/physics_world.h"
 #include "platform/physics/terrain.h"
 #include "platform/physics/terrain_collider.h"
-#include "platform/sdk/route_planner.h"
 
 namespace trailhead::testing {
 namespace {
 
-using sdk::RoutePlanner;
+using nav::RoutePlanner;
 
 // True when every sample along the corners keeps off the rectangle (grown by `margin`).
 bool AvoidsRect(const std::vector<glm::vec3>& corners, glm::vec2 min, glm::vec2 max, float margin) {
@@ -82,11 +82,11 @@ TEST(RoutePlanner, TerrainWaterSlopesAndStaticCollidersBlock) {
   crate.AddComponent<physics::BoxCollider>().SetSize({6.0f, 2.0f, 6.0f});
   engine::GameObject& level = engine.CreateObject("Level");
   level.AddComponent<physics::TerrainCollider>().SetTerrain(terrain);
-  level.AddComponent<sdk::NavSurface>().settings.agentRadiusM = 1.0f;
+  level.AddComponent<nav::NavSurface>().settings.agentRadiusM = 1.0f;
 
   engine::GameObject& car = engine.CreateObject("Car");
   car.transform.SetPosition({10.0f, 0.0f, 10.0f});
-  auto& agent = car.AddComponent<sdk::NavAgent>();
+  auto& agent = car.AddComponent<nav::NavAgent>();
   agent.SetDestination({120.0f, 0.0f, 10.0f});
   const std::vector<glm::vec3>& corners = agent.corners();
   ASSERT_TRUE(agent.hasPath());

@@ -8,7 +8,7 @@
 #include "platform/engine/event.h"
 #include "platform/engine/game_object.h"
 
-namespace trailhead::sdk {
+namespace trailhead::nav {
 
 /// Moves its object along a polyline of waypoints at a steady speed (scaled time), turning to
 /// face along the path. It writes the transform each frame, so a kinematic body on the object
@@ -60,4 +60,4 @@ class PathFollower final : public engine::Component {
   int target_ = 0;
 };
 
-}  // namespace trailhead::sdk
+}  // namespace trailhead::nav

@@ -1,10 +1,10 @@
-#include "platform/sdk/path_follower.h"
+#include "platform/nav/path_follower.h"
 
 #include <glm/gtc/quaternion.hpp>
 
 #include "platform/engine/time.h"
 
-namespace trailhead::sdk {
+namespace trailhead::nav {
 
 std::vector<glm::vec3> PathFollower::Points() const {
   if (waypointObjects.empty()) return waypoints;
@@ -95,4 +95,4 @@ void PathFollower::Update() {
   Face(heading);
 }
 
-}  // namespace trailhead::sdk
+}  // namespace trailhead::nav

@@ -1,17 +1,16 @@
 #include <gtest/gtest.h>
 
 #include "platform/engine/engine.h"
-#include "platform/sdk/camera_shake.h"
-#include "platform/sdk/path_follower.h"
+#include "platform/nav/path_follower.h"
 
 namespace trailhead::testing {
 namespace {
 
 using engine::GameObject;
 
-class SdkTest : public ::testing::Test {
+class NavTest : public ::testing::Test {
  protected:
-  SdkTest() {
+  NavTest() {
     engine.RegisterScene("Test", {[](engine::Scene&) {}, {}});
     engine.LoadSceneNow("Test");
   }
@@ -22,10 +21,10 @@ class SdkTest : public ::testing::Test {
   engine::Engine engine;
 };
 
-using Walker = SdkTest;
+using Walker = NavTest;
 
 TEST_F(Walker, WalksThePathAtItsSpeedFacingAhead) {
-  auto& walker = engine.CreateObject("Walker").AddComponent<sdk::PathFollower>();
+  auto& walker = engine.CreateObject("Walker").AddComponent<nav::PathFollower>();
   walker.waypoints = {{0, 0, 0}, {10, 0, 0}, {10, 0, 10}};
   walker.speedMps = 4.0f;
   walker.loop = false;
@@ -44,7 +43,7 @@ TEST_F(Walker, WalksThePathAtItsSpeedFacingAhead) {
 }
 
 TEST_F(Walker, PauseHoldsItUntilResumeAndItGoesOnFromThere) {
-  auto& walker = engine.CreateObject("Walker").AddComponent<sdk::PathFollower>();
+  auto& walker = engine.CreateObject("Walker").AddComponent<nav::PathFollower>();
   walker.waypoints = {{0, 0, 0}, {20, 0, 0}};
   walker.speedMps = 2.0f;
   Seconds(1.5);
@@ -66,57 +65,12 @@ TEST_F(Walker, LoopsBackToTheFirstWaypoint) {
   GameObject& a = engine.CreateObject("A");
   GameObject& b = engine.CreateObject("B");
   b.transform.SetPosition({0, 0, 6});
-  auto& walker = engine.CreateObject("Walker").AddComponent<sdk::PathFollower>();
+  auto& walker = engine.CreateObject("Walker").AddComponent<nav::PathFollower>();
   walker.waypointObjects = {&a, &b};
   walker.speedMps = 3.0f;
   Seconds(3.0);
   EXPECT_NEAR(walker.transform().position().z, 3.0f, 0.1f) << "6 m out and 3 m back";
   EXPECT_NEAR(walker.transform().forward().z, -1.0f, 1e-4f);
-}
-
-using Shake = SdkTest;
-
-TEST_F(Shake, StressShakesTheCameraAndFadesWithinASecond) {
-  GameObject& rig = engine.CreateObject("Rig");
-  GameObject& camera = engine.CreateObject("Camera", &rig);
-  camera.transform.SetLocalPosition({0, 2, -5});
-  auto& shake = camera.AddComponent<sdk::CameraShake>();
-  EXPECT_EQ(sdk::CameraShake::Instance(), &shake);
-  Seconds(0.1);
-  sdk::CameraShake::Instance()->AddStress(0.7f);
-  float largest = 0.0f;
-  for (int i = 0; i < 20; ++i) {
-    engine.Frame(1.0 / 60.0);
-    largest =
-        std::max(largest, glm::length(camera.transform.localPosition() - glm::vec3(0, 2, -5)));
-  }
-  EXPECT_GT(largest, 0.01f);
-  EXPECT_LE(largest, shake.maxOffsetM * 0.49f * 1.8f) << "scaled by stress squared";
-  Seconds(1.0);
-  EXPECT_EQ(shake.stress(), 0.0f);
-  EXPECT_EQ(camera.transform.localPosition(), glm::vec3(0, 2, -5)) << "back where it was";
-
-  shake.AddStress(5.0f);
-  EXPECT_EQ(shake.stress(), 1.0f);
-}
-
-TEST_F(Shake, ShakesAroundAPoseSetByAnotherComponentThisFrame) {
-  struct Mover : engine::Component {
-    void LateUpdate() override {
-      transform().SetLocalPosition({static_cast<float>(++frames), 0, 0});
-    }
-    int frames = 0;
-  };
-  GameObject& camera = engine.CreateObject("Camera");
-  auto& mover = camera.AddComponent<Mover>();
-  auto& shake = camera.AddComponent<sdk::CameraShake>();
-  Seconds(0.1);
-  shake.AddStress(1.0f);
-  for (int i = 0; i < 10; ++i) {
-    engine.Frame(1.0 / 60.0);
-    EXPECT_NEAR(camera.transform.localPosition().x, static_cast<float>(mover.frames),
-                shake.maxOffsetM * 1.01f);
-  }
 }
 
 }  // namespace

@@ -13,7 +13,7 @@ class PhysicsWorld;
 class TerrainData;
 }  // namespace trailhead::physics
 
-namespace trailhead::sdk {
+namespace trailhead::nav {
 
 struct RoutePlannerSettings {
   float cellSizeM = 2.0f;
@@ -140,4 +140,4 @@ class NavAgent final : public engine::Component {
   std::vector<glm::vec3> corners_;
 };
 
-}  // namespace trailhead::sdk
+}  // namespace trailhead::nav
