@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "engagement/gameplay_achievements.h"
+#include "engagement/achievement_catalog.h"
 #include "platform/engine/game_object.h"
 #include "progress/data_container.h"
 
@@ -45,7 +45,7 @@ void AchievementElement::OnAchivementClaimed() {
     onFirstClaim.Invoke(achievementID_);
   }
   SetClaimed(true);
-  RecordGameplayClaim(achievementID_);
+  AchievementCatalog::RecordClaim(achievementID_);
   if (claimButton) claimButton->gameObject().SetActive(false);
   if (state) state->text = sdk::Achievements::StateText(sdk::AchievementStatus::Claimed);
   ShowBadge(true);

@@ -1,19 +1,17 @@
 #pragma once
 
-#include <string>
 #include <vector>
 
+#include "engagement/achievement_catalog.h"
 #include "platform/sdk/achievements.h"
 
 namespace trailhead::engagement {
 
-/// The six achievements the gameplay awards. The gameplay raises "Achievement<n>Available"
-/// and stops tracking one once "Achievement<n>Claimed" is set; the list mirrors the first
-/// into the package's unlocked state and the row's claim writes the second.
-constexpr int GameplayAchievementCount = 6;
-
-std::string AvailableKey(int id);
-std::string GameplayClaimedKey(int id);
+/// The six achievements of `AchievementCatalog` as the achievements package shows them. The
+/// gameplay raises "Achievement<n>Available" and stops tracking one once
+/// "Achievement<n>Claimed" is set; the list mirrors the first into the package's unlocked
+/// state and the row's claim writes the second.
+constexpr int GameplayAchievementCount = AchievementCatalog::Count;
 
 /// Titles, what each asks, and the target of its progress bar.
 std::vector<sdk::AchievementDefinition> GameplayAchievementDefinitions();
@@ -25,7 +23,5 @@ sdk::Achievements MakeGameplayAchievements();
 /// Unlocks in the package every gameplay achievement whose Available flag is 1. Never
 /// locks one again.
 void MirrorAvailableFlags();
-/// Tells the gameplay an achievement has been claimed (ids outside the six are ignored).
-void RecordGameplayClaim(int id);
 
 }  // namespace trailhead::engagement

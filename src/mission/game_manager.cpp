@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <random>
 
+#include "engagement/achievement_catalog.h"
 #include "frontend/scene_loader.h"
 #include "mission/level_info.h"
 #include "mission/m_car_controller.h"
@@ -27,6 +28,8 @@
 namespace trailhead::mission {
 namespace {
 
+using engagement::AchievementCatalog;
+using engagement::AchievementMeasure;
 using engine::Time;
 using progress::PlayerPrefsHandler;
 using progress::StaticObjects;
@@ -55,12 +58,6 @@ physics::Rigidbody* BodyOf(const engine::Ref<engine::GameObject>& vehicle) {
 
 void PlayClip(const std::shared_ptr<const audio::AudioClip> SoundManager::*clip) {
   if (SoundManager* sounds = SoundManager::instance.get()) sounds->PlayOneShotClip(sounds->*clip);
-}
-
-void SetFlagUnlessClaimed(int achievement) {
-  const std::string n = std::to_string(achievement);
-  if (PlayerPrefs::GetInt("Achievement" + n + "Claimed", 0) == 0)
-    PlayerPrefs::SetInt("Achievement" + n + "Available", 1);
 }
 
 }  // namespace
@@ -415,15 +412,11 @@ void GameManager::MissionComplete() {
   if (timerCoroutine.running()) StopCoroutine(timerCoroutine);
   const int mode = PlayerPrefsHandler::CurrentMode();
   if (progress::DatabaseManager* database = progress::DatabaseManager::instance.get()) {
-    int unlocked = database->GetModeLevelsUnlocked(mode);
+    const int unlocked = database->GetModeLevelsUnlocked(mode);
     const int after =
         MissionRules::ProgressAfterCompletion(unlocked, PlayerPrefsHandler::CurrentLevel());
     if (after != unlocked) database->SetModeLevelsUnlocked(mode, after);
-    unlocked = after;
-    if (unlocked == 14)
-      SetFlagUnlessClaimed(6);
-    else if (unlocked == 4)
-      SetFlagUnlessClaimed(4);
+    AchievementCatalog::Report(AchievementMeasure::ModeLevelsUnlocked, after);
   }
   if (rccCamera) rccCamera->Disable();
   if (slowMoCamera) slowMoCamera->SetEnabled(true);
@@ -472,19 +465,20 @@ void GameManager::RecordCause(MissionCause cause) {
 void GameManager::CalculateGameTime() {
   if (!playTime_.started()) return;
   const int added = playTime_.TakeUncounted(ClockSeconds());
-  const int total = PlayerPrefs::GetInt("GameTime", 0) + added;
-  PlayerPrefs::SetInt("GameTime", total);
-  if (total >= 600) SetFlagUnlessClaimed(1);
-  if (total >= 1200) SetFlagUnlessClaimed(3);
+  const int total = PlayerPrefs::GetInt(AchievementCatalog::PlayTimeKey, 0) + added;
+  PlayerPrefs::SetInt(AchievementCatalog::PlayTimeKey, total);
+  AchievementCatalog::Report(AchievementMeasure::PlayTimeS, total);
 }
 
 void GameManager::AddEarnings() {
-  if (PlayerPrefs::GetInt("Achievement5Claimed", 0) != 0) return;
+  // The total is kept only for its achievement; once that is claimed it stays as it was.
+  if (!AchievementCatalog::Tracks(AchievementMeasure::MissionEarningsCoins)) return;
   const long long sum =
-      static_cast<long long>(PlayerPrefs::GetInt("GameEarnings", 0)) + (Coins() - startCoins);
+      static_cast<long long>(PlayerPrefs::GetInt(AchievementCatalog::EarningsKey, 0)) +
+      (Coins() - startCoins);
   const int earnings = static_cast<int>(std::clamp<long long>(sum, INT32_MIN, INT32_MAX));
-  PlayerPrefs::SetInt("GameEarnings", earnings);
-  if (earnings >= 50000) PlayerPrefs::SetInt("Achievement5Available", 1);
+  PlayerPrefs::SetInt(AchievementCatalog::EarningsKey, earnings);
+  AchievementCatalog::Report(AchievementMeasure::MissionEarningsCoins, earnings);
 }
 
 // --- Rewarded extras ---
