@@ -160,6 +160,7 @@ bool GameManager::SpawnVehicle(int vehicleIndex) {
   vehicleObj = &jeep;
   carController = jeep.GetComponent<M_CarController>();
   if (!carController) engine::Log::Error(path + " has no trigger handler; zones will not react");
+  vehicleSpawned.Invoke(jeep);
   return true;
 }
 

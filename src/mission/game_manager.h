@@ -8,6 +8,7 @@
 
 #include "mission/mission_rules.h"
 #include "platform/engine/component.h"
+#include "platform/engine/event.h"
 #include "platform/engine/game_object.h"
 #include "platform/engine/ref.h"
 #include "platform/engine/routine.h"
@@ -53,6 +54,9 @@ class GameManager : public engine::Component, public progress::MissionRewardRece
   engine::Ref<engine::GameObject> dayLight;
 
   engine::Ref<engine::GameObject> vehicleObj;  // set at mission start
+  /// Raised when the mission's jeep has been spawned (`vehicleObj` is already set), during
+  /// the mission start in the controller's `Start`. Main thread.
+  engine::Event<engine::GameObject&> vehicleSpawned;
   glm::vec2 waterOffset{0.0f};
   glm::vec3 velocity{0.0f};
   engine::Ref<LevelInfo> levelInfo;

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "content/level_cargo.h"
+#include "mission/cargo_loader.h"
 #include "mission/level_info.h"
 #include "platform/physics/box_collider.h"
 #include "platform/physics/collider.h"
@@ -60,7 +60,7 @@ class Drive : public ::testing::Test {
 
 TEST_F(Drive, CargoWaitsForTheJeepThenRidesANormalDriveAndFollowsAReset) {
   Start("Cargo", /*released=*/false);
-  auto* loader = level->GetComponentInChildren<CargoLoader>(true);
+  auto* loader = level->GetComponentInChildren<mission::CargoLoader>(true);
   ASSERT_NE(loader, nullptr);
   rig.Step(0.5f);
   EXPECT_FALSE(loader->loaded()) << "the jeep is still held by its carrier";
@@ -121,7 +121,7 @@ TEST_F(Drive, EveryJeepKeepsItsLoadThroughTheSameDrive) {
     driven.GetComponent<vehicle::DrivingInput>()->SetEnabled(false);
     auto& controls = *driven.GetComponent<vehicle::CarController>();
     own.Step(0.5f);
-    auto* loader = course->GetComponentInChildren<CargoLoader>(true);
+    auto* loader = course->GetComponentInChildren<mission::CargoLoader>(true);
     ASSERT_TRUE(loader->loaded()) << name;
     int lost = 0;
     std::vector<LossProbe*> probes;
@@ -143,7 +143,7 @@ TEST_F(Drive, EveryJeepKeepsItsLoadThroughTheSameDrive) {
 TEST_F(Drive, CargoIsLostWhenTheJeepRolls) {
   Start("Cargo");
   rig.Step(0.5f);
-  auto* loader = level->GetComponentInChildren<CargoLoader>(true);
+  auto* loader = level->GetComponentInChildren<mission::CargoLoader>(true);
   ASSERT_TRUE(loader->loaded());
   std::vector<LossProbe*> probes;
   for (const engine::Ref<engine::GameObject>& piece : loader->pieces)

@@ -3,9 +3,9 @@
 #include <cmath>
 #include <cstdio>
 
-#include "content/level_cargo.h"
 #include "content/level_checker.h"
 #include "content/level_definition.h"
+#include "mission/cargo_loader.h"
 #include "mission/level_info.h"
 #include "platform/physics/collider.h"
 #include "platform/physics/terrain.h"
@@ -139,7 +139,7 @@ TEST(ShippedLevels, EachIsDrivenFromStartToParkingWithTheLoadAndTimeToSpare) {
       ASSERT_TRUE(route.found) << name;
       rig.Step(0.5f);
       std::vector<LossProbe*> probes;
-      if (auto* cargo = level->GetComponentInChildren<CargoLoader>(true)) {
+      if (auto* cargo = level->GetComponentInChildren<mission::CargoLoader>(true)) {
         EXPECT_TRUE(cargo->loaded()) << name;
         for (const engine::Ref<engine::GameObject>& piece : cargo->pieces)
           probes.push_back(&piece->AddComponent<LossProbe>());
