@@ -1,6 +1,5 @@
 #include "content/proving_scene.h"
 
-#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <memory>
@@ -14,9 +13,7 @@
 #include "platform/engine/log.h"
 #include "platform/engine/ref.h"
 #include "platform/engine/resources.h"
-#include "platform/input/input.h"
 #include "platform/physics/box_collider.h"
-#include "platform/physics/collider.h"
 #include "platform/physics/rigidbody.h"
 #include "platform/physics/terrain.h"
 #include "platform/physics/terrain_collider.h"
@@ -36,6 +33,8 @@
 #include "platform/vehicle/driving_input.h"
 #include "platform/vehicle/follow_camera.h"
 #include "platform/vehicle/touch_controls.h"
+#include "world/gate_watcher.h"
+#include "world/proving_hud.h"
 
 namespace trailhead::content {
 namespace {
@@ -186,37 +185,6 @@ void AddRamps(const physics::TerrainData& terrain) {
   for (const Ramp& ramp : ramps) AddRamp(terrain, ramp);
 }
 
-// Shows on the HUD whether the player's jeep is inside the gate's trigger.
-class GateWatcher final : public engine::Component {
- public:
-  engine::Ref<ui::Text> label;
-
-  void OnTriggerEnter(physics::Collider& other) override {
-    if (!IsPlayer(other)) return;
-    // A re-activated jeep enters again without having left, so count it once.
-    if (std::find(inside_.begin(), inside_.end(), &other) == inside_.end())
-      inside_.push_back(&other);
-    Refresh();
-  }
-  void OnTriggerExit(physics::Collider& other) override {
-    std::erase(inside_, &other);
-    Refresh();
-  }
-  void Start() override { Refresh(); }
-
- private:
-  static bool IsPlayer(physics::Collider& other) {
-    physics::Rigidbody* body = other.attachedRigidbody();
-    return other.CompareTag("Player") ||
-           (body != nullptr && body->gameObject().CompareTag("Player"));
-  }
-  void Refresh() {
-    if (label) label->text = inside_.empty() ? "Gate: outside" : "Gate: inside the gate";
-  }
-  // Compared by address only, never dereferenced.
-  std::vector<const physics::Collider*> inside_;
-};
-
 engine::GameObject& AddGate(const physics::TerrainData& terrain) {
   const glm::vec2 at{ProvingLayout::StartX, 212.0f};
   const float ground = terrain.SurfaceHeightAt(at.x, at.y);
@@ -236,46 +204,20 @@ engine::GameObject& AddGate(const physics::TerrainData& terrain) {
   return gate;
 }
 
-void AddJeepModel(engine::GameObject& jeep) {
-  engine::GameObject& body = engine::GameObject::Create("Body", &jeep);
-  body.transform.SetLocalPosition({0.0f, 0.15f, 0.0f});
-  AddMesh(body, render::MeshBuilder::Box({1.5f, 0.8f, 4.0f}, Rgb(Palette::PrimaryButton)));
-  body.AddComponent<physics::BoxCollider>().SetSize({1.5f, 0.8f, 4.0f});
-  engine::GameObject& cabin = engine::GameObject::Create("Cabin", &jeep);
-  cabin.transform.SetLocalPosition({0.0f, 0.9f, -0.4f});
-  AddMesh(cabin, render::MeshBuilder::Box({1.4f, 0.7f, 1.9f}, Rgb(Palette::SecondaryButton)));
-  engine::GameObject& bumper = engine::GameObject::Create("Bumper", &jeep);
-  bumper.transform.SetLocalPosition({0.0f, -0.05f, 2.05f});
-  AddMesh(bumper, render::MeshBuilder::Box({1.7f, 0.3f, 0.2f}, Rgb(0x1E1E1E)));
-}
-
-void AddWheels(engine::GameObject& jeep, vehicle::CarController& car,
-               const vehicle::VehicleTuning& tuning) {
-  const render::Mesh tyre =
-      render::MeshBuilder::Cylinder(tuning.wheelRadiusM, 0.35f, 10, Rgb(0x1E1E1E));
-  const render::Mesh hub = render::MeshBuilder::Cylinder(tuning.wheelRadiusM * 0.5f, 0.37f, 6,
-                                                         Rgb(Palette::SecondaryButton));
-  const float x = tuning.trackWidthM * 0.5f;
-  const float z = tuning.wheelbaseM * 0.5f;
-  const struct {
-    vehicle::WheelPosition position;
-    const char* name;
-    glm::vec3 at;
-  } wheels[] = {{vehicle::WheelPosition::FrontLeft, "Wheel FL", {-x, tuning.axleHeightM, z}},
-                {vehicle::WheelPosition::FrontRight, "Wheel FR", {x, tuning.axleHeightM, z}},
-                {vehicle::WheelPosition::RearLeft, "Wheel RL", {-x, tuning.axleHeightM, -z}},
-                {vehicle::WheelPosition::RearRight, "Wheel RR", {x, tuning.axleHeightM, -z}}};
-  for (const auto& wheel : wheels) {
-    engine::GameObject& object = engine::GameObject::Create(wheel.name, &jeep);
-    object.transform.SetLocalPosition(wheel.at);
-    // The car turns the wheel object; the cylinder inside lies along the axle.
-    engine::GameObject& visual = engine::GameObject::Create("Tyre", &object);
-    visual.transform.SetLocalRotation(engine::EulerToQuat({0.0f, 0.0f, 90.0f}));
-    render::Mesh mesh = tyre;
-    render::MeshBuilder::Append(mesh, hub, glm::mat4(1.0f));
-    AddMesh(visual, std::move(mesh));
-    car.SetWheel(wheel.position, &object);
-  }
+// What the proving ground drives when no vehicle file can be read: the builder's jeep, in
+// the UI's colours so that it is plainly not one of the shipped ones.
+VehicleDefinition BuiltInJeep() {
+  VehicleDefinition jeep;
+  jeep.name = "Jeep";
+  jeep.parts = {
+      {PartShape::Box, {1.5f, 0.8f, 4.0f}, {0.0f, 0.15f, 0.0f}, Rgb(Palette::PrimaryButton)},
+      {PartShape::Box, {1.4f, 0.7f, 1.9f}, {0.0f, 0.9f, -0.4f}, Rgb(Palette::SecondaryButton)},
+      {PartShape::Box, {1.7f, 0.3f, 0.2f}, {0.0f, -0.05f, 2.05f}, Rgb(0x1E1E1E)},
+  };
+  jeep.wheelWidthM = 0.35f;
+  jeep.wheelColor = Rgb(0x1E1E1E);
+  jeep.hubColor = Rgb(Palette::SecondaryButton);
+  return jeep;
 }
 
 vehicle::CarController& AddJeep(const physics::TerrainData& terrain,
@@ -284,41 +226,18 @@ vehicle::CarController& AddJeep(const physics::TerrainData& terrain,
   // The first jeep of the vehicle list, from its file; the built-in one if that is missing.
   std::string error;
   const std::vector<std::string> names = LoadVehicleList(contentDir, &error);
-  if (auto file = names.empty() ? nullptr : engine::Resources::Load("JeepsPlayers/" + names[0])) {
-    engine::GameObject& jeep = file->Build();
-    jeep.name = "Jeep";
-    jeep.transform.SetPosition({ProvingLayout::StartX, ground + 0.9f, ProvingLayout::StartZ});
-    // Vehicle files arrive held for an intro carrier; here the jeep drives from the start.
-    jeep.GetComponent<physics::Rigidbody>()->SetKinematic(false);
-    return *jeep.GetComponent<vehicle::CarController>();
-  }
-  engine::Log::Warning("Proving: no vehicle file to drive (" + error +
-                       "); using the built-in jeep");
-  engine::GameObject& jeep = engine::GameObject::Create("Jeep");
-  jeep.tag = "Player";
+  std::shared_ptr<const engine::Template> file =
+      names.empty() ? nullptr : engine::Resources::Load("JeepsPlayers/" + names[0]);
+  if (!file)
+    engine::Log::Warning("Proving: no vehicle file to drive (" + error +
+                         "); using the built-in jeep");
+  engine::GameObject& jeep = file ? file->Build() : BuildVehicle(BuiltInJeep());
+  jeep.name = "Jeep";
   jeep.transform.SetPosition({ProvingLayout::StartX, ground + 0.9f, ProvingLayout::StartZ});
-  const vehicle::VehicleTuning tuning;
-  AddJeepModel(jeep);
-  jeep.AddComponent<physics::Rigidbody>().SetMass(tuning.massKg);
-  auto& car = jeep.AddComponent<vehicle::CarController>();
-  car.SetTuning(tuning);
-  AddWheels(jeep, car, tuning);
-  jeep.AddComponent<vehicle::DrivingInput>();
-  return car;
+  // Vehicles arrive held for an intro carrier; here the jeep drives from the start.
+  jeep.GetComponent<physics::Rigidbody>()->SetKinematic(false);
+  return *jeep.GetComponent<vehicle::CarController>();
 }
-
-// The speed readout, and the reset on R.
-class ProvingHud final : public engine::Component {
- public:
-  engine::Ref<vehicle::CarController> car;
-  engine::Ref<ui::Text> speed;
-
-  void Update() override {
-    if (!car) return;
-    if (input::Input::GetKeyDown(SDL_SCANCODE_R)) car->ResetUpright();
-    if (speed) speed->text = std::to_string(std::lround(car->speedKmh())) + " km/h";
-  }
-};
 
 ui::Text& HudText(const std::string& name, engine::GameObject& parent, glm::vec2 anchor,
                   glm::vec2 size, glm::vec2 offset, ui::TextAnchor alignment) {
@@ -339,11 +258,11 @@ void AddHud(vehicle::CarController& car, engine::GameObject& gate) {
   controls.AddComponent<vehicle::TouchControls>().target =
       car.gameObject().GetComponent<vehicle::DrivingInput>();
 
-  auto& hud = canvas.gameObject().AddComponent<ProvingHud>();
+  auto& hud = canvas.gameObject().AddComponent<world::ProvingHud>();
   hud.car = &car;
   hud.speed = &HudText("Speed", canvas.gameObject(), {0.0f, 1.0f}, {300.0f, 90.0f}, {48.0f, -40.0f},
                        ui::TextAnchor::MiddleCenter);
-  gate.AddComponent<GateWatcher>().label =
+  gate.AddComponent<world::GateWatcher>().label =
       &HudText("Gate Status", canvas.gameObject(), {0.5f, 1.0f}, {560.0f, 90.0f}, {0.0f, -40.0f},
                ui::TextAnchor::MiddleCenter);
 
