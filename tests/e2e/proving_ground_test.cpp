@@ -1,7 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "platform/input/input.h"
+#include "platform/physics/rigidbody.h"
 #include "platform/vehicle/car_controller.h"
+#include "tests/support/temp_dir.h"
 #include "tests/support/test_game.h"
 
 namespace trailhead::testing {
@@ -48,6 +52,30 @@ TEST_F(ProvingGround, JeepSettlesDrivesBrakesAndStandsUpAfterAReset) {
   jeep.ResetUpright();
   game.StepSeconds(2.0);
   EXPECT_GT(jeep.transform().up().y, 0.99f);
+}
+
+// Without a vehicle list the scene still has a jeep to drive: the vehicle builder's, from the
+// scene's own stand-in definition, released from the start.
+TEST(ProvingGroundWithoutVehicles, TheStandInJeepDrives) {
+  TempDir content;
+  std::filesystem::copy(TRAILHEAD_SOURCE_CONTENT_DIR, content.path(),
+                        std::filesystem::copy_options::recursive);
+  std::filesystem::remove(content.path() / "vehicles.json");
+  app::Options options;
+  options.startScene = "Proving";
+  options.contentDir = content.str();
+  TestGame game(options);
+  ASSERT_TRUE(game.Boot());
+  game.Step();
+  engine::GameObject* jeep = game.Find("Jeep");
+  ASSERT_NE(jeep, nullptr);
+  EXPECT_FALSE(jeep->GetComponent<physics::Rigidbody>()->isKinematic());
+  game.StepSeconds(2.0);
+  input::Input::state().gamepadThrottle = 1.0f;
+  game.StepSeconds(3.0);
+  input::Input::state() = input::InputState{};
+  EXPECT_GT(jeep->GetComponent<vehicle::CarController>()->speedKmh(), 20.0f);
+  EXPECT_GT(jeep->transform.up().y, 0.9f);
 }
 
 }  // namespace
