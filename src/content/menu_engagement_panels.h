@@ -1,5 +1,6 @@
 #pragma once
 
+#include "content/menu_widgets.h"
 #include "platform/engine/game_object.h"
 #include "platform/engine/ref.h"
 
@@ -14,6 +15,7 @@ struct EngagementPanels {
 
 /// Builds both panels (inactive) under `canvasRoot`, with the achievements registry and the
 /// daily calendar components they need. Main thread, while the menu scene is being built.
-EngagementPanels BuildEngagementPanels(engine::GameObject& canvasRoot);
+EngagementPanels BuildEngagementPanels(engine::GameObject& canvasRoot,
+                                       const widgets::Sprites& sprites);
 
 }  // namespace trailhead::content

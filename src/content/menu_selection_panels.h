@@ -2,6 +2,7 @@
 
 #include <filesystem>
 
+#include "content/menu_widgets.h"
 #include "frontend/level_selection.h"
 #include "frontend/store.h"
 #include "frontend/vehicle_selection.h"
@@ -27,6 +28,7 @@ struct SelectionPanels {
 /// Builds the four panels (inactive) under `canvasRoot`, reading the vehicle and level files
 /// from `contentDir`. Main thread, while the menu scene is being built.
 SelectionPanels BuildSelectionPanels(engine::GameObject& canvasRoot,
+                                     const widgets::Sprites& sprites,
                                      const std::filesystem::path& contentDir);
 
 }  // namespace trailhead::content

@@ -6,15 +6,12 @@
 #include <memory>
 #include <utility>
 
-#include "platform/engine/time.h"
-#include "platform/render/palette.h"
+#include "frontend/coins_updater.h"
+#include "frontend/main_menu.h"
+#include "world/coins_rotator.h"
 #include "world/rotating_ui.h"
 
 namespace trailhead::content::widgets {
-
-using engine::GameObject;
-using render::Palette;
-using render::Rgb;
 
 glm::vec4 White() { return Rgb(0xFFFFFF); }
 glm::vec4 MutedText() { return Rgb(0xC9D3DC); }
@@ -86,6 +83,24 @@ void CoinIcon(GameObject& parent, const ui::RoundedSprite& disc, glm::vec2 ancho
        Rgb(Palette::CoinGold));
 }
 
+ui::Image& Disc(const std::string& name, GameObject& parent, const Sprites& sprites,
+                glm::vec2 anchor, float diameter, glm::vec2 offset, const glm::vec4& color) {
+  return Disc(name, parent, sprites.disc, anchor, diameter, offset, color);
+}
+
+void CoinIcon(GameObject& parent, const Sprites& sprites, glm::vec2 anchor, float diameter,
+              glm::vec2 offset) {
+  CoinIcon(parent, sprites.disc, anchor, diameter, offset);
+}
+
+void SpinningCoinIcon(GameObject& parent, const Sprites& sprites, glm::vec2 anchor, float diameter,
+                      glm::vec2 offset) {
+  GameObject& holder = ui::UiFactory::CreateObject("CoinSpin", parent);
+  Place(holder, anchor, glm::vec2(diameter), offset);
+  CoinIcon(holder, sprites.disc, Centre, diameter, {0.0f, 0.0f});
+  holder.AddComponent<world::CoinsRotator>();
+}
+
 ui::Text& Label(const std::string& name, GameObject& parent, const std::string& text,
                 const LabelStyle& style, glm::vec2 anchor, glm::vec2 size, glm::vec2 offset) {
   ui::Text& label = ui::UiFactory::CreateText(name, parent, text, style.fontSize, style.alignment);
@@ -108,6 +123,25 @@ ui::Text& LabelOf(ui::Button& button) {
   return *button.gameObject().GetComponentInChildren<ui::Text>(true);
 }
 
+ui::Text& BodyText(GameObject& card, const std::string& text, float top, float height,
+                   float sideInset) {
+  const float width = RectOf(card).sizeDelta.x - 2.0f * sideInset;
+  ui::Text& body = Label("Message", card, text, {40.0f, ui::TextAnchor::UpperCenter, MutedText()},
+                         Top, {width, height}, {0.0f, top});
+  body.wrap = true;
+  body.lineSpacing = 1.15f;
+  return body;
+}
+
+ui::Text& CoinsLabel(GameObject& parent, float fontSize, glm::vec2 anchor, glm::vec2 size,
+                     glm::vec2 offset) {
+  ui::Text& coins = FittedLabel(
+      "CoinsText", parent, "0",
+      {fontSize, ui::TextAnchor::MiddleLeft, Rgb(Palette::CoinGold), true}, anchor, size, offset);
+  coins.gameObject().AddComponent<frontend::CoinsUpdater>().coinsText = &coins;
+  return coins;
+}
+
 ui::Button& MakeButton(GameObject& parent, const ui::RoundedSprite& sprite, const ButtonLook& look,
                        std::function<void()> action) {
   ui::Button& button =
@@ -125,6 +159,46 @@ ui::Button& MakeButton(GameObject& parent, const ui::RoundedSprite& sprite, cons
   return button;
 }
 
+ui::Button& MakeButton(GameObject& parent, const Sprites& sprites, const ButtonLook& look,
+                       std::function<void()> action) {
+  return MakeButton(parent, sprites.button, look, std::move(action));
+}
+
+ui::Button& BackButton(GameObject& screen, const Sprites& sprites, const std::string& name,
+                       float width, std::function<void()> action) {
+  return MakeButton(screen, sprites,
+                    {name,
+                     "\u25C0  BACK",
+                     ui::ButtonStyle::Secondary,
+                     TopLeft,
+                     {width, ButtonHeight},
+                     {Margin, -Margin}},
+                    std::move(action));
+}
+
+ui::Button& EngagementCloseButton(GameObject& card, const Sprites& sprites, const std::string& name,
+                                  glm::vec2 offset, std::function<void()> close) {
+  return MakeButton(
+      card, sprites,
+      {name, "CLOSE", ui::ButtonStyle::Secondary, Bottom, {360.0f, EngagementButtonHeight}, offset},
+      [close = std::move(close)] {
+        frontend::PlayButtonClick();
+        if (close) close();
+      });
+}
+
+std::vector<ui::Button*> DialogButtons(GameObject& card, const Sprites& sprites, glm::vec2 size,
+                                       const std::vector<DialogButton>& buttons) {
+  std::vector<ui::Button*> made;
+  for (const DialogButton& button : buttons) {
+    made.push_back(
+        &MakeButton(card, sprites,
+                    {button.name, button.caption, button.style, Bottom, size, {button.x, Margin}},
+                    button.action));
+  }
+  return made;
+}
+
 GameObject& Card(GameObject& screen, const ui::RoundedSprite& sprite, glm::vec2 size,
                  float opacity) {
   ui::Image& card =
@@ -133,29 +207,41 @@ GameObject& Card(GameObject& screen, const ui::RoundedSprite& sprite, glm::vec2 
   return card.gameObject();
 }
 
+GameObject& Card(GameObject& screen, const Sprites& sprites, glm::vec2 size, float opacity) {
+  return Card(screen, sprites.card, size, opacity);
+}
+
+GameObject& PlacedCard(const std::string& name, GameObject& parent, const Sprites& sprites,
+                       glm::vec2 anchor, glm::vec2 size, glm::vec2 offset, float opacity) {
+  ui::Image& card = ui::UiFactory::CreateImage(name, parent, size, Rgb(Palette::UiPanel, opacity));
+  UseSprite(card, sprites.card);
+  Place(card.gameObject(), anchor, size, offset);
+  return card.gameObject();
+}
+
+void CardTitle(GameObject& card, const std::string& text, const glm::vec4& color,
+               const glm::vec4& ruleColor, const TitleLook& look) {
+  const float width = RectOf(card).sizeDelta.x - 2.0f * look.inset;
+  FittedLabel("Title", card, text, {look.fontSize, ui::TextAnchor::MiddleCenter, color, true}, Top,
+              {width, look.height}, {0.0f, -look.inset});
+  Shape("Title Rule", card, Top, {140.0f, 6.0f}, {0.0f, -look.inset - look.height - look.ruleGap},
+        ruleColor);
+}
+
 void CardTitle(GameObject& card, const std::string& text, const glm::vec4& color,
                const glm::vec4& ruleColor, float inset) {
-  const float width = RectOf(card).sizeDelta.x - 2.0f * inset;
-  FittedLabel("Title", card, text, {72.0f, ui::TextAnchor::MiddleCenter, color, true}, Top,
-              {width, 100.0f}, {0.0f, -inset});
-  Shape("Title Rule", card, Top, {140.0f, 6.0f}, {0.0f, -inset - 108.0f}, ruleColor);
+  CardTitle(card, text, color, ruleColor, TitleLook{inset});
 }
 
-void LoadingSpinner::Update() {
-  const auto count = static_cast<float>(dots.size());
-  if (count == 0.0f) return;
-  const float head = std::fmod(engine::Time::unscaledTime() * dotsPerSecond, count);
-  for (std::size_t i = 0; i < dots.size(); ++i) {
-    if (!dots[i]) continue;
-    const float behind = std::fmod(head - static_cast<float>(i) + count, count);
-    dots[i]->color.a = 1.0f - 0.8f * behind / count;
-  }
+void CardTitle(GameObject& card, const std::string& text, const glm::vec4& color) {
+  CardTitle(card, text, color, Rgb(Palette::PrimaryButton));
 }
 
-LoadingSpinner& Spinner(GameObject& parent, const ui::RoundedSprite& disc, glm::vec2 offset) {
+frontend::LoadingSpinner& Spinner(GameObject& parent, const ui::RoundedSprite& disc,
+                                  glm::vec2 offset) {
   GameObject& spinner = ui::UiFactory::CreateObject("Spinner", parent);
   Place(spinner, Centre, {150.0f, 150.0f}, offset);
-  auto& turning = spinner.AddComponent<LoadingSpinner>();
+  auto& turning = spinner.AddComponent<frontend::LoadingSpinner>();
   constexpr int Dots = 8;
   constexpr float Radius = 58.0f;
   for (int i = 0; i < Dots; ++i) {
@@ -201,11 +287,15 @@ frontend::SceneLoader& LoadingScreen(GameObject& parent, const ui::RoundedSprite
   return loader;
 }
 
-GameObject& Overlay(const std::string& name, GameObject& root, float dim) {
+GameObject& DimmedScreen(const std::string& name, GameObject& root, float dim) {
   ui::Image& panel = ui::UiFactory::CreatePanel(name, root);
-  GameObject& object = panel.gameObject();
-  object.SetActive(false);
   panel.color = Rgb(Palette::UiPanel, dim);
+  return panel.gameObject();
+}
+
+GameObject& Overlay(const std::string& name, GameObject& root, float dim) {
+  GameObject& object = DimmedScreen(name, root, dim);
+  object.SetActive(false);
   return object;
 }
 

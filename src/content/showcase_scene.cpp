@@ -11,7 +11,6 @@
 #include "platform/engine/engine.h"
 #include "platform/engine/game_object.h"
 #include "platform/engine/ref.h"
-#include "platform/engine/time.h"
 #include "platform/render/camera.h"
 #include "platform/render/light.h"
 #include "platform/render/line_renderer.h"
@@ -29,6 +28,8 @@
 #include "platform/ui/slider.h"
 #include "platform/ui/text.h"
 #include "platform/ui/ui_factory.h"
+#include "world/map_marker.h"
+#include "world/water_scroller.h"
 
 namespace trailhead::content {
 namespace {
@@ -233,20 +234,6 @@ std::shared_ptr<render::Texture> RippleTexture() {
   return texture;
 }
 
-// Scrolls the water's texture so that it seems to flow.
-class WaterScroller : public engine::Component {
- public:
-  std::shared_ptr<render::Material> material;
-  glm::vec2 speed{0.03f, 0.05f};  // texture repeats per second
-  void Update() override {
-    offset_ = glm::fract(offset_ + speed * engine::Time::deltaTime());
-    material->SetTextureOffset("_MainTex", offset_);
-  }
-
- private:
-  glm::vec2 offset_{0.0f};
-};
-
 render::MeshRenderer& AddMesh(engine::GameObject& object, render::Mesh mesh,
                               std::shared_ptr<render::Material> material) {
   return object.AddComponent<render::MeshRenderer>(
@@ -310,22 +297,6 @@ render::Mesh Jeep() {
   }
   return jeep;
 }
-
-// Keeps a map marker over its object: the minimap camera's view of it, as anchors.
-class MapMarker : public engine::Component {
- public:
-  engine::Ref<render::Camera> camera;
-  engine::Ref<engine::GameObject> target;
-
-  void LateUpdate() override {
-    auto* rect = gameObject().GetComponent<ui::RectTransform>();
-    if (!camera || !target || rect == nullptr) return;
-    const glm::vec3 at = camera->WorldToViewportPoint(target->transform.position());
-    // Viewport y runs down, UI anchors up.
-    const glm::vec2 anchor = glm::clamp(glm::vec2(at.x, 1.0f - at.y), 0.0f, 1.0f);
-    rect->anchorMin = rect->anchorMax = anchor;
-  }
-};
 
 ui::Image& PlacedImage(const char* name, engine::GameObject& parent, glm::vec2 anchor,
                        glm::vec2 size, glm::vec2 offset, const glm::vec4& color) {
@@ -409,7 +380,7 @@ void AddMinimap(engine::GameObject& root, render::Camera& camera, engine::GameOb
   map.sprite = camera.targetTexture->uiTexture();
   ui::Image& dot = ui::UiFactory::CreateImage("Jeep Marker", map.gameObject(), {18.0f, 18.0f},
                                               Rgb(Palette::Danger));
-  auto& marker = dot.gameObject().AddComponent<MapMarker>();
+  auto& marker = dot.gameObject().AddComponent<world::MapMarker>();
   marker.camera = &camera;
   marker.target = &jeep;
 }
@@ -481,7 +452,7 @@ void BuildShowcaseScene(engine::Scene& /*scene*/) {
                                      glm::vec2(5.0f)),
           waterMaterial);
   water.transform.SetPosition({Lake.x, WaterLevel, Lake.y});
-  water.AddComponent<WaterScroller>().material = waterMaterial;
+  water.AddComponent<world::WaterScroller>().material = waterMaterial;
 
   engine::GameObject& props = engine::GameObject::Create("Props");
   AddMesh(props, Props(terrain, noise), std::make_shared<render::Material>());

@@ -15,6 +15,7 @@
 #include "platform/ui/image.h"
 #include "platform/ui/pointer_simulation.h"
 #include "platform/ui/rect_transform.h"
+#include "platform/ui/text.h"
 #include "tests/support/test_game.h"
 #include "world/camera_rotate.h"
 #include "world/height_and_width_matcher.h"
@@ -114,6 +115,47 @@ TEST_F(MainMenuScene, IconTilesOfTheMainPanelAreSquaredToTheirButtons) {
     EXPECT_FLOAT_EQ(tile->sizeDelta.x, frame->rect().height) << name;
     EXPECT_TRUE(matcher->_image->preserveAspect) << name;
   }
+}
+
+TEST_F(MainMenuScene, TheJeepDisplayRunsOnlyWhileItsPanelIsOpenAndItsNameFollowsTheJeep) {
+  Tap("AcceptPolicyButton");
+  Tap("PlayButton");
+  Tap("ModeButton0");
+  ASSERT_TRUE(game->StepUntil([&] { return game->Find("VehicleDisplayView") != nullptr; }, 300));
+  const engine::Ref<engine::GameObject> display = game->engine().FindObject("VehicleDisplay");
+  ASSERT_TRUE(display);
+  EXPECT_TRUE(display->activeSelf());
+  engine::GameObject* name = game->Find("VehicleName");
+  ASSERT_NE(name, nullptr);
+  const std::string first = name->GetComponent<ui::Text>()->text;
+  EXPECT_FALSE(first.empty());
+
+  Tap("VehicleNextButton");
+  game->StepSeconds(0.5);
+  EXPECT_NE(name->GetComponent<ui::Text>()->text, first);
+  Tap("VehiclePrevButton");
+  game->StepSeconds(0.5);
+  EXPECT_EQ(name->GetComponent<ui::Text>()->text, first);
+
+  Tap("VehicleBackButton");
+  game->StepSeconds(0.5);
+  ASSERT_TRUE(display);
+  EXPECT_FALSE(display->activeSelf()) << "its camera stops drawing with the panel closed";
+}
+
+TEST_F(MainMenuScene, TheLevelPanelIsTitledWithTheChosenMode) {
+  Tap("AcceptPolicyButton");
+  Tap("PlayButton");
+  Tap("ModeButton1");
+  Tap("SelectButton");
+  ASSERT_TRUE(game->StepUntil([&] { return game->Find("LevelButton0") != nullptr; }, 300));
+  engine::GameObject* panel = game->Find("LevelSelectionPanel");
+  ASSERT_NE(panel, nullptr);
+  const ui::Text* title = nullptr;
+  for (const auto& child : panel->children())
+    if (child->name == "Title") title = child->GetComponent<ui::Text>();
+  ASSERT_NE(title, nullptr);
+  EXPECT_EQ(title->text, "DESERT");
 }
 
 }  // namespace

@@ -1,0 +1,131 @@
+#include "content/menu_level_panel.h"
+
+#include <algorithm>
+#include <array>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "content/level_definition.h"
+#include "frontend/mode_title.h"
+#include "platform/engine/log.h"
+#include "platform/render/palette.h"
+#include "platform/ui/button.h"
+#include "platform/ui/image.h"
+#include "platform/ui/layout_group.h"
+#include "platform/ui/text.h"
+#include "platform/ui/ui_factory.h"
+#include "progress/static_objects.h"
+
+namespace trailhead::content {
+namespace {
+
+using namespace widgets;
+
+constexpr std::array<const char*, LevelLists::ModeCount> ModeTitles{"JUNGLE", "DESERT", "SNOW"};
+
+// The level states read apart by colour: next to play outlined in orange, passed in green,
+// locked in dark slate.
+struct LevelSprites {
+  ui::RoundedSprite playable =
+      BakedRoundedSprite(28, Rgb(0x22303C), Rgb(Palette::PrimaryButton), 8);
+  ui::RoundedSprite completed = BakedRoundedSprite(28, Rgb(0x3C8C40), Rgb(Palette::Success), 8);
+  ui::RoundedSprite locked = BakedRoundedSprite(28, Rgb(0x1A232C), Rgb(0x3A4855), 8);
+};
+constexpr glm::vec2 GridArea{1600.0f, 640.0f};
+constexpr float GridSpacing = 40.0f;
+constexpr int MaxGridColumns = 5;
+
+struct GridShape {
+  int columns = 1;
+  glm::vec2 cell{0.0f};
+};
+
+GridShape ShapeGrid(int buttons) {
+  GridShape shape;
+  shape.columns = std::clamp(buttons, 1, MaxGridColumns);
+  const int rows = (std::max(buttons, 1) + shape.columns - 1) / shape.columns;
+  const auto fit = [](float area, int count, float most, float least) {
+    const float share =
+        (area - GridSpacing * static_cast<float>(count - 1)) / static_cast<float>(count);
+    return std::clamp(share, least, most);
+  };
+  shape.cell = {fit(GridArea.x, shape.columns, 420.0f, 240.0f),
+                fit(GridArea.y, rows, 300.0f, 130.0f)};
+  return shape;
+}
+
+ui::Button& LevelButton(GameObject& grid, const LevelSprites& sprites, int index, glm::vec2 cell,
+                        engine::Ref<frontend::LevelSelection> selection) {
+  ui::Button& button = ui::UiFactory::CreateButton("LevelButton" + std::to_string(index), grid,
+                                                   progress::StaticObjects::LockedStr,
+                                                   ui::ButtonStyle::Secondary, cell);
+  auto& background = *button.gameObject().GetComponent<ui::Image>();
+  UseSprite(background, sprites.locked);
+  background.color = White();
+  // The state label stays the first child; the number sits above it.
+  ui::Text& state = LabelOf(button);
+  Place(state.gameObject(), Bottom, {cell.x - 32.0f, cell.y * 0.3f}, {0.0f, cell.y * 0.08f});
+  state.fontSize = std::min(36.0f, cell.y * 0.2f);
+  state.color = White();
+  FittedLabel("Number", button.gameObject(), std::to_string(index + 1),
+              {std::min(110.0f, cell.y * 0.5f), ui::TextAnchor::MiddleCenter, White(), true}, Top,
+              {cell.x - 32.0f, cell.y * 0.55f}, {0.0f, -cell.y * 0.06f});
+  button.onClick.AddListener([selection, index] {
+    if (selection) selection->SelectLevel(index);
+  });
+  return button;
+}
+
+}  // namespace
+
+GameObject& BuildLevelPanel(GameObject& root, const Sprites& shared,
+                            const std::filesystem::path& contentDir,
+                            engine::Ref<frontend::LevelSelection>& selectionOut) {
+  const LevelSprites sprites;
+  GameObject& panel = Overlay("LevelSelectionPanel", root, 0.65f);
+  auto& selection = panel.AddComponent<frontend::LevelSelection>();
+  selectionOut = &selection;
+  const engine::Ref<frontend::LevelSelection> ref = &selection;
+  selection.playable = sprites.playable.texture;
+  selection.completed = sprites.completed.texture;
+  selection.locked = sprites.locked.texture;
+
+  std::string error;
+  const std::optional<LevelLists> lists = LoadLevelLists(contentDir, &error);
+  if (!lists) engine::Log::Error("level selection: " + error);
+  int longest = 0;
+  if (lists)
+    for (const std::vector<std::string>& mode : lists->modes) {
+      selection.levelCounts.push_back(static_cast<int>(mode.size()));
+      longest = std::max(longest, static_cast<int>(mode.size()));
+    }
+
+  BackButton(panel, shared, "LevelBackButton", 280.0f, [ref] {
+    if (ref) ref->Back();
+  });
+  ui::Text& title = FittedLabel("Title", panel, ModeTitles[0],
+                                {80.0f, ui::TextAnchor::MiddleCenter, White(), true}, Top,
+                                {900.0f, ButtonHeight}, {0.0f, -Margin});
+  auto& modeTitle = panel.AddComponent<frontend::ModeTitle>();
+  modeTitle.title = &title;
+  modeTitle.titles.assign(ModeTitles.begin(), ModeTitles.end());
+  FittedLabel("Subtitle", panel, "SELECT A LEVEL",
+              {40.0f, ui::TextAnchor::MiddleCenter, MutedText(), true}, Top, {900.0f, 60.0f},
+              {0.0f, -Margin - ButtonHeight - 8.0f});
+
+  const GridShape shape = ShapeGrid(longest);
+  GameObject& grid = ui::UiFactory::CreateObject("LevelGrid", panel);
+  Place(grid, Centre, GridArea, {0.0f, -70.0f});
+  auto& layout = grid.AddComponent<ui::GridLayoutGroup>();
+  layout.cellSize = shape.cell;
+  layout.spacing = glm::vec2(GridSpacing);
+  layout.constraint = ui::GridLayoutGroup::Constraint::FixedColumnCount;
+  layout.constraintCount = shape.columns;
+  layout.childAlignment = ui::TextAnchor::MiddleCenter;
+  for (int i = 0; i < longest; ++i)
+    selection.levelButtons.emplace_back(&LevelButton(grid, sprites, i, shape.cell, ref));
+  return panel;
+}
+
+}  // namespace trailhead::content
