@@ -14,7 +14,8 @@
 //   6. Delayed calls that are due.
 //   7. The worker service's due work: with deterministic workers, the jobs handed over so
 //      far and the timers due by the real-time clock run now on a worker while the main
-//      thread waits; whatever they hand to the main thread joins its queue.
+//      thread waits, and what they hand to the main thread joins its queue in their order.
+//      Threaded workers need nothing here: their completions are queued as they finish.
 //   8. The dispatcher drain: every action queued for the main thread, in order, whose owner
 //      still lives (workers' completions included), while a dispatcher is registered.
 //   9. LateUpdate.

@@ -34,6 +34,7 @@ class WorkerService {
   WorkerService(const WorkerService&) = delete;
   WorkerService& operator=(const WorkerService&) = delete;
 
+  /// Any thread: the pool size an engine starts with (two; none in a build without threads).
   static int DefaultThreads();
 
   /// Main thread, before any work is handed over: fixed-step runs turn this on.
