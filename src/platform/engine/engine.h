@@ -68,8 +68,9 @@ class FrameSystem {
 };
 
 /// How a registered scene is made. `build` creates its objects on the main thread;
-/// `prepare`, when set, runs first on a worker thread during an asynchronous load (it may
-/// report progress from 0 to 1) and must not touch objects.
+/// `prepare`, when set, runs first as a job of the worker service during an asynchronous
+/// load (it may report progress from 0 to 1); it must not touch objects, nor wait for the
+/// main thread.
 struct SceneDefinition {
   std::function<void(Scene&)> build;
   std::function<void(const std::function<void(float)>& report)> prepare;
