@@ -20,228 +20,231 @@
 #include "platform/store/player_prefs.h"
 #include "progress/player_prefs_handler.h"
 
-    namespace trailhead::app {
-  namespace {
+namespace trailhead::app {
+namespace {
 
-  volatile std::sig_atomic_t interrupted = 0;
+volatile std::sig_atomic_t interrupted = 0;
 
-  extern "C" void OnInterrupt(int) { interrupted = 1; }
+extern "C" void OnInterrupt(int) { interrupted = 1; }
 
-  constexpr double HeadlessFrame = 1.0 / 60.0;
+constexpr double HeadlessFrame = 1.0 / 60.0;
 
-  }  // namespace
+}  // namespace
 
-  Game::Game(Options options) : options_(std::move(options)) {}
+Game::Game(Options options) : options_(std::move(options)) {}
 
-  Game::~Game() {
-    Shutdown();
-    if (autoplay_ != nullptr && engine_ != nullptr) engine_->RemoveSystem(autoplay_.get());
-    autoplay_.reset();
-    media_.reset();
-    // The scenes go with the engine while the world can still be found, so that bodies leave it.
-    engine_.reset();
-    physics_.reset();
-    store::PlayerPrefs::Bind(nullptr);
-    store_.reset();
-    engine::Log::CloseFile();
+Game::~Game() {
+  Shutdown();
+  if (autoplay_ != nullptr && engine_ != nullptr) engine_->RemoveSystem(autoplay_.get());
+  autoplay_.reset();
+  media_.reset();
+  // The scenes go with the engine while the world can still be found, so that bodies leave it.
+  engine_.reset();
+  physics_.reset();
+  store::PlayerPrefs::Bind(nullptr);
+  store_.reset();
+  engine::Log::CloseFile();
+}
+
+std::filesystem::path Game::DefaultDataDir() {
+  if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg != nullptr && *xdg != '\0')
+    return std::filesystem::path(xdg) / "trailhead";
+  if (const char* home = std::getenv("HOME"); home != nullptr && *home != '\0')
+    return std::filesystem::path(home) / ".local" / "share" / "trailhead";
+  return std::filesystem::current_path() / "trailhead-data";
+}
+
+std::filesystem::path Game::ResolveContentDir(const std::string& requested) {
+  if (!requested.empty()) return requested;
+  std::error_code error;
+  const std::filesystem::path source = TRAILHEAD_SOURCE_CONTENT_DIR;
+  if (std::filesystem::exists(source / "settings.json", error)) return source;
+  return TRAILHEAD_INSTALL_CONTENT_DIR;
+}
+
+bool Game::Fail(int code, const std::string& message, int* exitCode) {
+  engine::Log::Error(message);
+  *exitCode = code;
+  return false;
+}
+
+bool Game::Boot(int* exitCode) {
+  *exitCode = Success;
+  engine::Log::SetVerbose(options_.verbose);
+  dataDir_ = options_.dataDir.empty() ? DefaultDataDir() : std::filesystem::path(options_.dataDir);
+
+  std::string error;
+  store::InstanceLockFailure failure = store::InstanceLockFailure::None;
+  lock_ = store::InstanceLock::Acquire(dataDir_, &error, &failure);
+  if (lock_ == nullptr) {
+    return Fail(failure == store::InstanceLockFailure::InUse ? DataDirInUse : RuntimeFailure, error,
+                exitCode);
   }
+  engine::Log::OpenFile((dataDir_ / "trailhead.log").string());
 
-  std::filesystem::path Game::DefaultDataDir() {
-    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg != nullptr && *xdg != '\0')
-      return std::filesystem::path(xdg) / "trailhead";
-    if (const char* home = std::getenv("HOME"); home != nullptr && *home != '\0')
-      return std::filesystem::path(home) / ".local" / "share" / "trailhead";
-    return std::filesystem::current_path() / "trailhead-data";
-  }
+  contentDir_ = ResolveContentDir(options_.contentDir);
+  engine_ = std::make_unique<engine::Engine>();
+  if (!ConfigureEngine(exitCode)) return false;
+  // Every run has physics, headless included; components look for the world as they wake.
+  physics_ = std::make_unique<physics::PhysicsWorld>();
+  engine_->AddSystem(physics_.get());
 
-  std::filesystem::path Game::ResolveContentDir(const std::string& requested) {
-    if (!requested.empty()) return requested;
-    std::error_code error;
-    const std::filesystem::path source = TRAILHEAD_SOURCE_CONTENT_DIR;
-    if (std::filesystem::exists(source / "settings.json", error)) return source;
-    return TRAILHEAD_INSTALL_CONTENT_DIR;
-  }
+  store_ = store::KeyValueStore::Open(dataDir_ / "store.db", &error);
+  if (store_ == nullptr) return Fail(RuntimeFailure, error, exitCode);
+  store::PlayerPrefs::Bind(store_.get());
+  engine_->AddCommitHook([this] { store_->Commit(); });
 
-  bool Game::Fail(int code, const std::string& message, int* exitCode) {
-    engine::Log::Error(message);
-    *exitCode = code;
+  if (options_.dumpStore) {
+    *exitCode = DumpStore();
     return false;
   }
-
-  bool Game::Boot(int* exitCode) {
-    *exitCode = Success;
-    engine::Log::SetVerbose(options_.verbose);
-    dataDir_ =
-        options_.dataDir.empty() ? DefaultDataDir() : std::filesystem::path(options_.dataDir);
-
-    std::string error;
-    store::InstanceLockFailure failure = store::InstanceLockFailure::None;
-    lock_ = store::InstanceLock::Acquire(dataDir_, &error, &failure);
-    if (lock_ == nullptr) {
-      return Fail(failure == store::InstanceLockFailure::InUse ? DataDirInUse : RuntimeFailure,
-                  error, exitCode);
-    }
-    engine::Log::OpenFile((dataDir_ / "trailhead.log").string());
-
-    contentDir_ = ResolveContentDir(options_.contentDir);
-    engine_ = std::make_unique<engine::Engine>();
-    if (!ConfigureEngine(exitCode)) return false;
-    // Every run has physics, headless included; components look for the world as they wake.
-    physics_ = std::make_unique<physics::PhysicsWorld>();
-    engine_->AddSystem(physics_.get());
-
-    store_ = store::KeyValueStore::Open(dataDir_ / "store.db", &error);
-    if (store_ == nullptr) return Fail(RuntimeFailure, error, exitCode);
-    store::PlayerPrefs::Bind(store_.get());
-    engine_->AddCommitHook([this] { store_->Commit(); });
-
-    if (options_.dumpStore) {
-      *exitCode = DumpStore();
-      return false;
-    }
-    for (const auto& [flag, wanted] :
-         {std::pair{"--list-notifications", options_.listNotifications}}) {
-      if (wanted) return Fail(BadUsage, std::string(flag) + " is not available yet", exitCode);
-    }
-    // The bot refuses a locked level before anything is stored or a window opens.
-    if (options_.autoplay) {
-      progress::PlayerPrefsHandler::ResetCaches();
-      autoplay_ = std::make_unique<Autoplay>(*engine_, options_, contentDir_);
-      if (std::string why; !autoplay_->CheckChoices(&why)) return Fail(BadUsage, why, exitCode);
-    }
-
-    // --- Media systems: a window needs a display; without one the run goes on headless. ---
-    std::string mediaError;
-    auto media = MediaSystems::Create(*engine_, options_, &mediaError);
-    if (media == nullptr) {
-      std::fprintf(stderr, "trailhead: a window needs a display (%s); running headless\n",
-                   mediaError.c_str());
-      options_.headless = true;
-      engine_->appInfo().headless = true;
-      media = MediaSystems::Create(*engine_, options_, &mediaError);
-    }
-    media_ = std::move(media);
-
-    const bool jump = !options_.startScene.empty();
-    content::RegisterScenes(
-        *engine_, {.skipHandOver = jump, .handOverDelay = 1.0f, .contentDir = contentDir_});
-    if (jump &&
-        (options_.startScene == content::FirstScene || !engine_->HasScene(options_.startScene))) {
-      return Fail(BadUsage, "unknown start scene: " + options_.startScene, exitCode);
-    }
-
+  for (const auto& [flag, wanted] :
+       {std::pair{"--list-notifications", options_.listNotifications}}) {
+    if (wanted) return Fail(BadUsage, std::string(flag) + " is not available yet", exitCode);
+  }
+  // The bot refuses a locked level before anything is stored or a window opens.
+  if (options_.autoplay) {
     progress::PlayerPrefsHandler::ResetCaches();
-    StoreChoices();
-    engine_->LoadSceneNow(content::FirstScene);
-    if (autoplay_ != nullptr) {
-      autoplay_->SettleVehicle();
-      autoplay_->onEndScreen = [this] {
-        if (media_ != nullptr && !options_.screenshot.empty())
-          autoplayScreenshot_ = media_->WriteScreenshot(options_.screenshot);
-      };
-      // After the input system, so that its polling never overwrites what the bot writes.
-      engine_->AddSystem(autoplay_.get());
+    autoplay_ = std::make_unique<Autoplay>(*engine_, options_, contentDir_);
+    if (std::string why; !autoplay_->CheckChoices(&why)) return Fail(BadUsage, why, exitCode);
+  }
+
+  // --- Media systems: a window needs a display; without one the run goes on headless. ---
+  std::string mediaError;
+  auto media = MediaSystems::Create(*engine_, options_, &mediaError);
+  if (media == nullptr) {
+    std::fprintf(stderr, "trailhead: a window needs a display (%s); running headless\n",
+                 mediaError.c_str());
+    options_.headless = true;
+    engine_->appInfo().headless = true;
+    media = MediaSystems::Create(*engine_, options_, &mediaError);
+  }
+  media_ = std::move(media);
+  // Known only now whether the run is headless; before any scene hands work over.
+  engine_->workers().SetDeterministic(FixedSteps());
+
+  const bool jump = !options_.startScene.empty();
+  content::RegisterScenes(*engine_,
+                          {.skipHandOver = jump, .handOverDelay = 1.0f, .contentDir = contentDir_});
+  if (jump &&
+      (options_.startScene == content::FirstScene || !engine_->HasScene(options_.startScene))) {
+    return Fail(BadUsage, "unknown start scene: " + options_.startScene, exitCode);
+  }
+
+  progress::PlayerPrefsHandler::ResetCaches();
+  StoreChoices();
+  engine_->LoadSceneNow(content::FirstScene);
+  if (autoplay_ != nullptr) {
+    autoplay_->SettleVehicle();
+    autoplay_->onEndScreen = [this] {
+      if (media_ != nullptr && !options_.screenshot.empty())
+        autoplayScreenshot_ = media_->WriteScreenshot(options_.screenshot);
+    };
+    // After the input system, so that its polling never overwrites what the bot writes.
+    engine_->AddSystem(autoplay_.get());
+  }
+  if (jump) engine_->LoadScene(options_.startScene);
+  engine::Log::Info("booted; data dir " + dataDir_.string());
+  return true;
+}
+
+bool Game::ConfigureEngine(int* exitCode) {
+  std::string error;
+  engine::Settings& settings = engine_->settings();
+  if (!settings.Load(contentDir_ / "settings.json", options_.configFile, &error)) {
+    const bool configFault =
+        !options_.configFile.empty() && error.find(options_.configFile) != std::string::npos;
+    return Fail(configFault ? BadUsage : RuntimeFailure, error, exitCode);
+  }
+  engine::AppInfo& info = engine_->appInfo();
+  info.identifier = settings.GetString("/application/identifier");
+  info.version = settings.GetString("/application/version", TRAILHEAD_VERSION);
+  info.dataPath = dataDir_.string();
+  info.headless = options_.headless;
+  info.forceOffline = settings.GetBool("/network/forceOffline", false);
+  info.reachability = net::Reachability::FromInterfaces;
+  if (!options_.headless) info.urlOpener = net::LinkOpener::Open;
+
+  engine::DisplayState& display = engine_->display();
+  display.native = {settings.GetInt("/display/width", 1920),
+                    settings.GetInt("/display/height", 1080)};
+  if (display.native.width <= 0 || display.native.height <= 0) display.native = {1920, 1080};
+  display.window = display.native;
+  display.graphicsMemoryMB = settings.GetInt("/display/graphicsMemoryMB", 4096);
+  return true;
+}
+
+void Game::StoreChoices() {
+  if (options_.mode) progress::PlayerPrefsHandler::CurrentMode(*options_.mode);
+  if (options_.level) progress::PlayerPrefsHandler::CurrentLevel(*options_.level);
+  if (options_.vehicle) progress::PlayerPrefsHandler::CurrentVehicle(*options_.vehicle);
+}
+
+int Game::DumpStore() {
+  for (const store::Entry& entry : store_->Entries())
+    std::cout << store::KeyValueStore::ToJsonLine(entry) << '\n';
+  std::cout.flush();
+  return Success;
+}
+
+void Game::Step(double realDelta) {
+  engine_->Frame(realDelta);
+  // The bot's clicks run frames of their own, so they go between frames.
+  if (autoplay_ != nullptr) autoplay_->AfterFrame();
+}
+
+void Game::InstallStopSignals() {
+  std::signal(SIGINT, OnInterrupt);
+  std::signal(SIGTERM, OnInterrupt);
+}
+
+int Game::Run() {
+  // Fixed steps run unthrottled, so a headless run is deterministic and as fast as it can be.
+  const bool fixed = FixedSteps();
+  const double fixedDt = options_.fixedDt > 0.0 ? options_.fixedDt : HeadlessFrame;
+  using Clock = std::chrono::steady_clock;
+  auto last = Clock::now();
+  for (long frame = 0; options_.frames < 0 || frame < options_.frames; ++frame) {
+    if (interrupted != 0 || engine_->quitRequested()) break;
+    if (fixed) {
+      Step(fixedDt);
+      continue;
     }
-    if (jump) engine_->LoadScene(options_.startScene);
-    engine::Log::Info("booted; data dir " + dataDir_.string());
-    return true;
+    const auto now = Clock::now();
+    Step(std::chrono::duration<double>(now - last).count());
+    last = now;
+    PaceFrame(last);
   }
-
-  bool Game::ConfigureEngine(int* exitCode) {
-    std::string error;
-    engine::Settings& settings = engine_->settings();
-    if (!settings.Load(contentDir_ / "settings.json", options_.configFile, &error)) {
-      const bool configFault =
-          !options_.configFile.empty() && error.find(options_.configFile) != std::string::npos;
-      return Fail(configFault ? BadUsage : RuntimeFailure, error, exitCode);
-    }
-    engine::AppInfo& info = engine_->appInfo();
-    info.identifier = settings.GetString("/application/identifier");
-    info.version = settings.GetString("/application/version", TRAILHEAD_VERSION);
-    info.dataPath = dataDir_.string();
-    info.headless = options_.headless;
-    info.forceOffline = settings.GetBool("/network/forceOffline", false);
-    info.reachability = net::Reachability::FromInterfaces;
-    if (!options_.headless) info.urlOpener = net::LinkOpener::Open;
-
-    engine::DisplayState& display = engine_->display();
-    display.native = {settings.GetInt("/display/width", 1920),
-                      settings.GetInt("/display/height", 1080)};
-    if (display.native.width <= 0 || display.native.height <= 0) display.native = {1920, 1080};
-    display.window = display.native;
-    display.graphicsMemoryMB = settings.GetInt("/display/graphicsMemoryMB", 4096);
-    return true;
+  Shutdown();
+  if (autoplay_ != nullptr) {
+    if (!autoplay_->exitCode())
+      engine::Log::Error("autoplay: the run ended before the mission did");
+    return autoplay_->exitCode().value_or(RuntimeFailure);
   }
+  return Success;
+}
 
-  void Game::StoreChoices() {
-    if (options_.mode) progress::PlayerPrefsHandler::CurrentMode(*options_.mode);
-    if (options_.level) progress::PlayerPrefsHandler::CurrentLevel(*options_.level);
-    if (options_.vehicle) progress::PlayerPrefsHandler::CurrentVehicle(*options_.vehicle);
-  }
+bool Game::FixedSteps() const { return options_.fixedDt > 0.0 || options_.headless; }
 
-  int Game::DumpStore() {
-    for (const store::Entry& entry : store_->Entries())
-      std::cout << store::KeyValueStore::ToJsonLine(entry) << '\n';
-    std::cout.flush();
-    return Success;
-  }
+void Game::PaceFrame(std::chrono::steady_clock::time_point frameStart) const {
+  const int target = engine_->clock().targetFrameRate > 0 ? engine_->clock().targetFrameRate : 60;
+  const auto budget = std::chrono::duration<double>(1.0 / target);
+  const auto spent = std::chrono::steady_clock::now() - frameStart;
+  if (spent < budget) std::this_thread::sleep_for(budget - spent);
+}
 
-  void Game::Step(double realDelta) {
-    engine_->Frame(realDelta);
-    // The bot's clicks run frames of their own, so they go between frames.
-    if (autoplay_ != nullptr) autoplay_->AfterFrame();
-  }
-
-  void Game::InstallStopSignals() {
-    std::signal(SIGINT, OnInterrupt);
-    std::signal(SIGTERM, OnInterrupt);
-  }
-
-  int Game::Run() {
-    // Fixed steps run unthrottled, so a headless run is deterministic and as fast as it can be.
-    const bool fixed = options_.fixedDt > 0.0 || options_.headless;
-    const double fixedDt = options_.fixedDt > 0.0 ? options_.fixedDt : HeadlessFrame;
-    using Clock = std::chrono::steady_clock;
-    auto last = Clock::now();
-    for (long frame = 0; options_.frames < 0 || frame < options_.frames; ++frame) {
-      if (interrupted != 0 || engine_->quitRequested()) break;
-      if (fixed) {
-        Step(fixedDt);
-        continue;
-      }
-      const auto now = Clock::now();
-      Step(std::chrono::duration<double>(now - last).count());
-      last = now;
-      PaceFrame(last);
-    }
-    Shutdown();
-    if (autoplay_ != nullptr) {
-      if (!autoplay_->exitCode())
-        engine::Log::Error("autoplay: the run ended before the mission did");
-      return autoplay_->exitCode().value_or(RuntimeFailure);
-    }
-    return Success;
-  }
-
-  void Game::PaceFrame(std::chrono::steady_clock::time_point frameStart) const {
-    const int target = engine_->clock().targetFrameRate > 0 ? engine_->clock().targetFrameRate : 60;
-    const auto budget = std::chrono::duration<double>(1.0 / target);
-    const auto spent = std::chrono::steady_clock::now() - frameStart;
-    if (spent < budget) std::this_thread::sleep_for(budget - spent);
-  }
-
-  void Game::Shutdown() {
-    if (shutDown_ || engine_ == nullptr || store_ == nullptr) return;
-    shutDown_ = true;
-    engine_->NotifyQuit();
-    // --- Media systems: the screenshot of the last rendered frame ---
-    // Under --autoplay the screenshot shows the end screen, taken before the bot left it.
-    if (media_ != nullptr && !options_.screenshot.empty() && !autoplayScreenshot_)
-      media_->WriteScreenshot(options_.screenshot);
-    const engine::Scene* scene = engine_->activeScene();
-    engine::Log::Info("stopped after " + std::to_string(engine_->clock().frameCount) + " frames (" +
-                      std::to_string(engine_->clock().time) + " s of game time) in scene " +
-                      (scene != nullptr ? scene->name : std::string("none")));
-  }
+void Game::Shutdown() {
+  if (shutDown_ || engine_ == nullptr || store_ == nullptr) return;
+  shutDown_ = true;
+  engine_->NotifyQuit();
+  // --- Media systems: the screenshot of the last rendered frame ---
+  // Under --autoplay the screenshot shows the end screen, taken before the bot left it.
+  if (media_ != nullptr && !options_.screenshot.empty() && !autoplayScreenshot_)
+    media_->WriteScreenshot(options_.screenshot);
+  const engine::Scene* scene = engine_->activeScene();
+  engine::Log::Info("stopped after " + std::to_string(engine_->clock().frameCount) + " frames (" +
+                    std::to_string(engine_->clock().time) + " s of game time) in scene " +
+                    (scene != nullptr ? scene->name : std::string("none")));
+}
 
 }  // namespace trailhead::app

@@ -72,6 +72,9 @@ class Game {
   void StoreChoices();
   int DumpStore();
   void PaceFrame(std::chrono::steady_clock::time_point frameStart) const;
+  /// Every frame advances the clocks by a fixed step (`--fixed-dt`, or any headless run), so
+  /// the worker service runs deterministically too.
+  bool FixedSteps() const;
 
   Options options_;
   std::filesystem::path dataDir_;

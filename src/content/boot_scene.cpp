@@ -1,6 +1,6 @@
 #include "content/boot_scene.h"
 
-#include <future>
+#include <memory>
 #include <string>
 
 #include "content/menu_widgets.h"
@@ -34,12 +34,28 @@ void AddLoadingScreen(float waitSeconds) {
   loader.gameObject().SetActive(true);
 }
 
+// The music, the longest clip to render, renders on a worker while the effects render on
+// the main thread. The clip comes back to the main thread under the sound manager's object
+// and goes to the source the returned slot names by then, starting as it would on waking.
+std::shared_ptr<engine::Ref<audio::AudioSource>> RenderMusic(engine::GameObject& owner) {
+  auto source = std::make_shared<engine::Ref<audio::AudioSource>>();
+  engine::Engine::Current()->workers().Run(
+      [] { return audio::Synth::Render("menuMusic"); }, engine::Ref<engine::Object>(owner),
+      [source](std::shared_ptr<const audio::AudioClip> clip) {
+        audio::AudioSource* music = source->get();
+        if (music == nullptr) return;
+        music->SetClip(std::move(clip));
+        if (music->playOnAwake() && music->isActiveAndEnabled()) music->Play();
+      });
+  return source;
+}
+
 // The app-wide sound manager: music on one source, every effect on the other. Clips are
-// synthesized here; the music, the longest to render, on a worker meanwhile.
+// synthesized here.
 void AddSoundManager() {
   using audio::Synth;
-  auto music = std::async(std::launch::async, [] { return Synth::Render("menuMusic"); });
   engine::GameObject& object = engine::GameObject::Create("SoundManager");
+  const auto music = RenderMusic(object);
   auto& manager = object.AddComponent<mission::SoundManager>();
   manager.buttonClickClip = Synth::Render("buttonClickClip");
   manager.coinPickClip = Synth::Render("coinPickClip");
@@ -59,7 +75,7 @@ void AddSoundManager() {
 
   engine::GameObject& background = engine::GameObject::Create("Music", &object);
   auto& bg = background.AddComponent<audio::AudioSource>();
-  bg.SetClip(music.get());
+  *music = bg;
   bg.SetLoop(true);
   bg.SetVolume(0.45f);
   manager.bgAudioSource = &bg;

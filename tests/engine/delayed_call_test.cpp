@@ -72,7 +72,8 @@ TEST_F(DelayedCalls, UnknownMethodIsLoggedNotCrashed) {
 using Dispatcher = EngineTest;
 
 TEST_F(Dispatcher, ActionsFromOtherThreadsRunInOrderAtTheNextFrameStep) {
-  Make("D").AddComponent<foundation::MainThreadDispatcher>();
+  auto& dispatcher = Make("D").AddComponent<foundation::MainThreadDispatcher>();
+  const engine::Ref<engine::Object> owner(dispatcher);
   Frames(1);
   std::vector<int> order;
   const std::thread::id mainThread = std::this_thread::get_id();
@@ -81,7 +82,7 @@ TEST_F(Dispatcher, ActionsFromOtherThreadsRunInOrderAtTheNextFrameStep) {
   for (int t = 0; t < 4; ++t) {
     threads.emplace_back([&, t] {
       for (int i = 0; i < 50; ++i) {
-        foundation::MainThreadDispatcher::Enqueue([&, t, i] {
+        foundation::MainThreadDispatcher::Enqueue(owner, [&, t, i] {
           allOnMain = allOnMain && std::this_thread::get_id() == mainThread;
           order.push_back(t * 1000 + i);
         });
@@ -105,12 +106,13 @@ TEST_F(Dispatcher, ActionsFromOtherThreadsRunInOrderAtTheNextFrameStep) {
 }
 
 TEST_F(Dispatcher, ActionQueuedByAnActionWaitsForTheNextStep) {
-  Make("D").AddComponent<foundation::MainThreadDispatcher>();
+  auto& dispatcher = Make("D").AddComponent<foundation::MainThreadDispatcher>();
+  const engine::Ref<engine::Object> owner(dispatcher);
   Frames(1);
   int ran = 0;
-  foundation::MainThreadDispatcher::Enqueue([&] {
+  foundation::MainThreadDispatcher::Enqueue(owner, [&] {
     ++ran;
-    foundation::MainThreadDispatcher::Enqueue([&] { ++ran; });
+    foundation::MainThreadDispatcher::Enqueue(owner, [&] { ++ran; });
   });
   Frames(1);
   EXPECT_EQ(ran, 1);

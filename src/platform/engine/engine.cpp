@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <exception>
 
 #include "platform/engine/log.h"
 
@@ -37,16 +38,24 @@ class Engine::BuildScope {
   Scene* previous_;
 };
 
+// A scene's preparation, shared by its job and the pending load: the worker writes the
+// progress (and a failure before the final 1), the main thread reads them.
+struct Engine::Preparation {
+  std::atomic<float> progress{0.0f};
+  std::exception_ptr failure;
+};
+
 Engine::Engine() : keptScene_(std::make_unique<Scene>("DontDestroyOnLoad")) {
   previous_ = currentEngine;
   currentEngine = this;
+  MainThreadQueue::Instance().Open();
 }
 
 Engine::~Engine() {
-  for (PendingLoad& load : pendingLoads_) {
-    if (load.preparation.valid()) load.preparation.wait();
-  }
+  // Workers first: a running preparation may still read what the scenes and caches hold.
+  workers_.Shutdown();
   UnloadAllScenes(true);
+  MainThreadQueue::Instance().Close();
   currentEngine = previous_;
 }
 
@@ -55,13 +64,18 @@ Engine* Engine::Current() { return currentEngine; }
 // ---------------------------------------------------------------------------------------
 // The frame
 
+// Each step is numbered as in the order written at the top of engine.h.
 void Engine::Frame(double realDelta) {
+  // 1. Input.
   clock_.Advance(realDelta);
   routines_.SetFrame(clock_.frameCount);
+  workers_.SetClock(clock_.realtime);
   for (FrameSystem* system : std::vector<FrameSystem*>(systems_)) system->BeginFrame();
 
+  // 2. Pending Starts.
   RunPendingStarts();
 
+  // 3. Fixed steps.
   fixedAccumulator_ += clock_.deltaTime;
   while (fixedAccumulator_ + 1e-9 >= Clock::FixedStep) {
     fixedAccumulator_ -= Clock::FixedStep;
@@ -74,18 +88,35 @@ void Engine::Frame(double realDelta) {
     routines_.RunPhase(RoutineScheduler::Phase::FixedStep, clock_);
   }
 
+  // 4. to 6. Update, the routines waiting for a frame or for seconds, the delayed calls.
   ForEachActive([](Component& component) { component.Update(); });
   routines_.RunPhase(RoutineScheduler::Phase::Frame, clock_);
   delayedCalls_.Run(clock_.time, clock_.frameCount);
+
+  // 7. and 8. The worker service's due work, then the dispatcher drain.
+  workers_.RunDue();
+  RunMainThreadQueue();
+
+  // 9. LateUpdate.
   ForEachActive([](Component& component) { component.LateUpdate(); });
 
+  // 10. and 11. Rendering, then the end-of-frame routines.
   for (FrameSystem* system : std::vector<FrameSystem*>(systems_)) system->Render();
   routines_.RunPhase(RoutineScheduler::Phase::EndOfFrame, clock_);
 
+  // 12. to 14. Deferred destroys and scene swaps, EndFrame, the store commit.
   ProcessDestroys();
   ProcessSceneLoads();
   for (FrameSystem* system : std::vector<FrameSystem*>(systems_)) system->EndFrame();
   RunCommitHooks();
+}
+
+void Engine::RunMainThreadQueue() {
+  // The dispatcher is the scene component that drains the queue: without one (or while it is
+  // inactive), work waits, as it would for a dispatcher's own per-frame step.
+  const Component* dispatcher = drain_.get();
+  if (dispatcher == nullptr || !dispatcher->isActiveAndEnabled()) return;
+  MainThreadQueue::Instance().RunAll();
 }
 
 template <class Hook>
@@ -441,17 +472,22 @@ std::shared_ptr<AsyncOperation> Engine::LoadSceneAsync(const std::string& name,
   load.mode = mode;
   load.async = true;
   load.operation = std::make_shared<AsyncOperation>();
-  load.prepared = std::make_shared<std::atomic<float>>(0.0f);
+  load.preparation = std::make_shared<Preparation>();
   const SceneDefinition& definition = sceneDefinitions_.at(name);
   if (definition.prepare) {
-    auto prepare = definition.prepare;
-    auto prepared = load.prepared;
-    load.preparation = std::async(std::launch::async, [prepare, prepared] {
-      prepare([prepared](float fraction) { prepared->store(std::clamp(fraction, 0.0f, 0.99f)); });
-      prepared->store(1.0f);
+    workers_.Run([prepare = definition.prepare, preparation = load.preparation] {
+      try {
+        prepare([&preparation](float fraction) {
+          preparation->progress.store(std::clamp(fraction, 0.0f, 0.99f));
+        });
+      } catch (...) {
+        // Raised again on the main thread when the scene would activate.
+        preparation->failure = std::current_exception();
+      }
+      preparation->progress.store(1.0f);
     });
   } else {
-    load.prepared->store(1.0f);
+    load.preparation->progress.store(1.0f);
   }
   auto operation = load.operation;
   pendingLoads_.push_back(std::move(load));
@@ -463,10 +499,14 @@ void Engine::ProcessSceneLoads() {
   while (!pendingLoads_.empty()) {
     PendingLoad& load = pendingLoads_.front();
     if (load.async) {
-      const float prepared = load.prepared->load();
+      const float prepared = load.preparation->progress.load();
       load.operation->progress = 0.9f * prepared;
       if (prepared < 1.0f || !load.operation->allowSceneActivation) break;
-      if (load.preparation.valid()) load.preparation.get();
+      if (load.preparation->failure) {
+        const std::exception_ptr failure = load.preparation->failure;
+        pendingLoads_.erase(pendingLoads_.begin());
+        std::rethrow_exception(failure);
+      }
     }
     PendingLoad done = std::move(load);
     pendingLoads_.erase(pendingLoads_.begin());

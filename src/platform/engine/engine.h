@@ -1,8 +1,34 @@
 #pragma once
 
+// One frame, in order. This list is the contract of `Engine::Frame`, which follows it step
+// by step, and tests/engine/frame_order_test.cpp walks a frame against it.
+//
+//   1. Input: the clocks advance, then every frame system's BeginFrame (input polling; the
+//      UI's event processing lays the canvases out for hit-testing on demand here).
+//   2. Pending Starts: Start of every component enabled since the last frame.
+//   3. Fixed steps, 0.02 s of scaled time each, as many as the accumulated time allows;
+//      each runs FixedUpdate, the physics step, the trigger and collision events raised by
+//      that step, then the routines waiting for a physics step.
+//   4. Update.
+//   5. Routines waiting for a frame or for seconds (scaled or real) or for a condition.
+//   6. Delayed calls that are due.
+//   7. The worker service's due work: with deterministic workers, the jobs handed over so
+//      far and the timers due by the real-time clock run now on a worker while the main
+//      thread waits, and what they hand to the main thread joins its queue in their order.
+//      Threaded workers need nothing here: their completions are queued as they finish.
+//   8. The dispatcher drain: every action queued for the main thread, in order, whose owner
+//      still lives (workers' completions included), while a dispatcher is registered.
+//   9. LateUpdate.
+//  10. Rendering: every frame system's Render. The UI is laid out for the window as the UI
+//      system fills the overlay here; there is no separate layout pass.
+//  11. Routines waiting for the end of the frame.
+//  12. Deferred destroys (OnDestroy runs here), then scene swaps.
+//  13. Every frame system's EndFrame.
+//  14. The store commit (the commit hooks), so that what OnDestroy wrote is in this frame's
+//      commit.
+
 #include <atomic>
 #include <functional>
-#include <future>
 #include <map>
 #include <memory>
 #include <string>
@@ -21,6 +47,7 @@
 #include "platform/engine/scene.h"
 #include "platform/engine/settings.h"
 #include "platform/engine/time.h"
+#include "platform/engine/worker_service.h"
 
 namespace trailhead::engine {
 
@@ -41,17 +68,18 @@ class FrameSystem {
 };
 
 /// How a registered scene is made. `build` creates its objects on the main thread;
-/// `prepare`, when set, runs first on a worker thread during an asynchronous load (it may
-/// report progress from 0 to 1) and must not touch objects.
+/// `prepare`, when set, runs first as a job of the worker service during an asynchronous
+/// load (it may report progress from 0 to 1); it must not touch objects, nor wait for the
+/// main thread.
 struct SceneDefinition {
   std::function<void(Scene&)> build;
   std::function<void(const std::function<void(float)>& report)> prepare;
 };
 
-/// The engine: scenes, objects, components, the clocks, routines, delayed calls, the main
-/// thread queue and the frame loop. One exists while the game runs; the static facades
-/// (`Time`, `Screen`, `GameObject::Find`...) read the current one. Main thread only, apart
-/// from `mainThreadQueue().Enqueue`.
+/// The engine: scenes, objects, components, the clocks, routines, delayed calls, the worker
+/// service and the frame loop. One exists while the game runs; the static facades (`Time`,
+/// `Screen`, `GameObject::Find`...) read the current one. Main thread only, apart from the
+/// calls that `WorkerService` and `MainThreadQueue` mark as any thread.
 class Engine {
  public:
   Engine();
@@ -62,7 +90,8 @@ class Engine {
   /// The running engine; nullptr when none.
   static Engine* Current();
 
-  /// Runs one whole frame that took `realDelta` seconds of real time.
+  /// Runs one whole frame that took `realDelta` seconds of real time, in the order written
+  /// at the top of this file.
   void Frame(double realDelta);
 
   // --- Scenes ---
@@ -121,7 +150,14 @@ class Engine {
   const Clock& clock() const { return clock_; }
   RoutineScheduler& routines() { return routines_; }
   DelayedCalls& delayedCalls() { return delayedCalls_; }
-  MainThreadQueue& mainThreadQueue() { return mainThreadQueue_; }
+  /// The process's main thread queue, which this engine drains.
+  MainThreadQueue& mainThreadQueue() { return MainThreadQueue::Instance(); }
+  /// Background jobs and timers; shut down first when the engine goes.
+  WorkerService& workers() { return workers_; }
+  /// The dispatcher component the main thread queue is drained for: the queue runs at its
+  /// phase of the frame only while this lives and is active and enabled.
+  void SetMainThreadDrain(Ref<Component> dispatcher) { drain_ = std::move(dispatcher); }
+  Component* mainThreadDrain() const { return drain_.get(); }
 
   // --- Platform state ---
   DisplayState& display() { return display_; }
@@ -160,12 +196,12 @@ class Engine {
   Scene* TargetSceneForNewObjects() const;
 
  private:
+  struct Preparation;
   struct PendingLoad {
     std::string name;
     LoadSceneMode mode;
     std::shared_ptr<AsyncOperation> operation;
-    std::shared_ptr<std::atomic<float>> prepared;
-    std::future<void> preparation;
+    std::shared_ptr<Preparation> preparation;
     bool async = false;
   };
   class BuildScope;
@@ -186,6 +222,7 @@ class Engine {
   std::unique_ptr<GameObject> Detach(GameObject& object);
   void ProcessDestroys();
   void ProcessSceneLoads();
+  void RunMainThreadQueue();
   void BuildScene(const std::string& name, LoadSceneMode mode);
   void UnloadAllScenes(bool includeKept);
   void UnloadScene(Scene& scene);
@@ -194,7 +231,8 @@ class Engine {
   double fixedAccumulator_ = 0.0;
   RoutineScheduler routines_;
   DelayedCalls delayedCalls_;
-  MainThreadQueue mainThreadQueue_;
+  WorkerService workers_;
+  Ref<Component> drain_;
   DisplayState display_;
   AppInfo appInfo_;
   Settings settings_;

@@ -3,13 +3,25 @@
 #include <spawn.h>
 #include <sys/wait.h>
 
-#include <thread>
-
+#include "platform/engine/engine.h"
 #include "platform/engine/log.h"
 
 extern char** environ;
 
 namespace trailhead::net {
+namespace {
+
+constexpr double ReapInterval = 0.25;
+
+// The opener returns quickly, but may outlive a frame: look for its exit on a timer instead
+// of holding a worker in waitpid, so that no zombie is left and no worker is tied up.
+void ReapLater(engine::WorkerService& workers, pid_t pid) {
+  workers.After(ReapInterval, [&workers, pid] {
+    if (waitpid(pid, nullptr, WNOHANG) == 0) ReapLater(workers, pid);
+  });
+}
+
+}  // namespace
 
 bool LinkOpener::Open(const std::string& address) {
   std::string program = "xdg-open";
@@ -21,8 +33,11 @@ bool LinkOpener::Open(const std::string& address) {
     engine::Log::Error("OpenURL: could not start xdg-open for " + address);
     return false;
   }
-  // The opener returns quickly; reap it on a detached waiter so no zombie is left.
-  std::thread([pid] { waitpid(pid, nullptr, 0); }).detach();
+  if (engine::Engine* engine = engine::Engine::Current()) {
+    ReapLater(engine->workers(), pid);
+  } else {
+    waitpid(pid, nullptr, 0);
+  }
   return true;
 }
 
