@@ -23,6 +23,9 @@
 namespace trailhead::app {
 namespace {
 
+// Any fixed value: it only has to be the same on every run.
+constexpr std::uint64_t FixedRunSeed = 0x7EA11EAD;
+
 volatile std::sig_atomic_t interrupted = 0;
 
 extern "C" void OnInterrupt(int) { interrupted = 1; }
@@ -122,6 +125,8 @@ bool Game::Boot(int* exitCode) {
   media_ = std::move(media);
   // Known only now whether the run is headless; before any scene hands work over.
   engine_->workers().SetDeterministic(FixedSteps());
+  // Runs that must repeat (fixed steps) draw the same chance every time too.
+  if (FixedSteps()) engine_->random().Seed(FixedRunSeed);
 
   const bool jump = !options_.startScene.empty();
   content::RegisterScenes(*engine_,

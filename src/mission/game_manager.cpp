@@ -4,7 +4,6 @@
 #include <climits>
 #include <cmath>
 #include <cstdint>
-#include <random>
 
 #include "engagement/achievement_catalog.h"
 #include "frontend/scene_loader.h"
@@ -14,6 +13,7 @@
 #include "platform/engine/display.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/log.h"
+#include "platform/engine/random.h"
 #include "platform/engine/resources.h"
 #include "platform/engine/time.h"
 #include "platform/input/input.h"
@@ -122,10 +122,9 @@ bool GameManager::MissionStart() {
 }
 
 void GameManager::ApplyEnvironment(int mode) {
-  static thread_local std::mt19937 random{std::random_device{}()};
   if (mode == 0) {
     if (sky) sky->atmosphere = skyboxJungle;
-    SetActive(rainObj, std::uniform_int_distribution<int>(0, 4)(random) < 2);
+    SetActive(rainObj, engine::Random::Range(0, 5) < 2);
   } else if (mode == 1) {
     if (sky) sky->atmosphere = skyboxDesert;
     SetActive(Dust, true);

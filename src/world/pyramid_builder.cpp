@@ -4,9 +4,9 @@
 
 #include <charconv>
 #include <memory>
-#include <random>
 
 #include "platform/engine/engine.h"
+#include "platform/engine/random.h"
 #include "platform/input/input.h"
 #include "platform/physics/box_collider.h"
 #include "platform/render/mesh_renderer.h"
@@ -14,10 +14,7 @@
 namespace trailhead::world {
 namespace {
 
-float Uniform(float low, float high) {
-  static thread_local std::mt19937 random{std::random_device{}()};
-  return std::uniform_real_distribution<float>(low, high)(random);
-}
+float Uniform(float low, float high) { return engine::Random::Range(low, high); }
 
 std::string Shortest(float value) {
   char text[32];

@@ -1,10 +1,12 @@
 #include "world/rating_png_setter.h"
 
+#include "platform/engine/random.h"
+
 namespace trailhead::world {
 
 void RatingPngSetter::OnEnable() {
   if (!ratingImage) return;
-  ratingImage->fillAmount = std::uniform_real_distribution<float>(MinFill, MaxFill)(random_);
+  ratingImage->fillAmount = engine::Random::Range(MinFill, MaxFill);
 }
 
 }  // namespace trailhead::world

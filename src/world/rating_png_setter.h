@@ -1,7 +1,5 @@
 #pragma once
 
-#include <random>
-
 #include "platform/engine/component.h"
 #include "platform/engine/ref.h"
 #include "platform/ui/image.h"
@@ -20,9 +18,6 @@ class RatingPngSetter : public engine::Component {
 
   /// Draws a new rating (engine hook).
   void OnEnable() override;
-
- private:
-  std::mt19937 random_{std::random_device{}()};
 };
 
 }  // namespace trailhead::world

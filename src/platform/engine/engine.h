@@ -42,6 +42,7 @@
 #include "platform/engine/display.h"
 #include "platform/engine/game_object.h"
 #include "platform/engine/main_thread_queue.h"
+#include "platform/engine/random.h"
 #include "platform/engine/resources.h"
 #include "platform/engine/routine_scheduler.h"
 #include "platform/engine/scene.h"
@@ -154,6 +155,8 @@ class Engine {
   MainThreadQueue& mainThreadQueue() { return MainThreadQueue::Instance(); }
   /// Background jobs and timers; shut down first when the engine goes.
   WorkerService& workers() { return workers_; }
+  /// The game's chance; seeded from entropy unless a run reseeds it.
+  RandomSequence& random() { return random_; }
   /// The dispatcher component the main thread queue is drained for: the queue runs at its
   /// phase of the frame only while this lives and is active and enabled.
   void SetMainThreadDrain(Ref<Component> dispatcher) { drain_ = std::move(dispatcher); }
@@ -232,6 +235,7 @@ class Engine {
   RoutineScheduler routines_;
   DelayedCalls delayedCalls_;
   WorkerService workers_;
+  RandomSequence random_{Random::EntropySeed()};
   Ref<Component> drain_;
   DisplayState display_;
   AppInfo appInfo_;
