@@ -71,8 +71,8 @@ TEST(LevelCheck, EachKindOfFaultIsReportedWithItsFileAndField) {
       {"malformed JSON",
        [](const std::filesystem::path& dir) { std::ofstream(dir / "Levels" / "S.json") << "{"; },
        "S.json: is not valid JSON"},
-      {"missing field", Remove("J", "/parking"), "J.json: parking: is missing"},
-      {"wrong type", EditLevel("J", "/timeS", "60"), "J.json: timeS: must be a whole number"},
+      {"missing field", Remove("J", "/parking"), "J.json: /parking: is missing"},
+      {"wrong type", EditLevel("J", "/timeS", "60"), "J.json: /timeS: must be a whole number"},
       {"empty mode list", Lists({{"J"}, json::array(), {"S"}}),
        "levels.json: modes[1]: the Desert list is empty"},
       {"level in the wrong mode", EditLevel("D", "/mode", 2),
@@ -98,7 +98,7 @@ TEST(LevelCheck, EachKindOfFaultIsReportedWithItsFileAndField) {
        [](const std::filesystem::path& dir) {
          WriteJson(dir / "vehicles.json", {{"vehicles", {"Ranger", "Ghost"}}});
        },
-       "Ghost.json: cannot be read"},
+       "Ghost.json: does not exist"},
   };
   for (const auto& c : cases) {
     trailhead::testing::TempDir dir;
@@ -126,7 +126,7 @@ TEST(LevelCheck, TheToolExitsOneOnAProblemAndZeroWithASummary) {
   trailhead::testing::ProcessResult bad =
       trailhead::testing::RunProcess({tool, "--content-dir", dir.str()});
   EXPECT_EQ(bad.exitCode, 1);
-  EXPECT_NE(bad.out.find("S.json: checkpoints: is missing"), std::string::npos) << bad.out;
+  EXPECT_NE(bad.out.find("S.json: /checkpoints: is missing"), std::string::npos) << bad.out;
 }
 
 }  // namespace
