@@ -7,6 +7,7 @@
 #include <string>
 #include <thread>
 
+#include "platform/engine/log.h"
 #include "platform/engine/resources.h"
 #include "platform/engine/settings.h"
 #include "tests/support/temp_dir.h"
@@ -124,6 +125,12 @@ TEST(Settings, OverlayMergesOverTheBaseAndBadFilesAreNamed) {
   EXPECT_EQ(settings.GetInt("/a/b"), 2);
   EXPECT_FALSE(settings.Has("/a/c")) << "null removes a key, as a merge patch does";
   EXPECT_TRUE(settings.GetBool("/d"));
+  {
+    LogCapture log;
+    EXPECT_EQ(settings.GetInt("/d", 4), 4) << "a value of another kind reads as the fallback";
+    EXPECT_EQ(settings.GetInt("/d", 4), 4);
+    EXPECT_EQ(log.Count(LogLevel::Warning, "settings: /d: must be a number"), 1) << "said once";
+  }
   EXPECT_FALSE(settings.Load(dir.path() / "base.json", dir.path() / "list.json", &error));
   EXPECT_EQ(error, (dir.path() / "list.json").string() + ": must be an object");
   EXPECT_EQ(settings.GetInt("/a/b"), 1) << "the base stays loaded";

@@ -3,15 +3,18 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <set>
 
 #include <nlohmann/json.hpp>
 
 #include "platform/engine/json_reader.h"
+#include "platform/engine/log.h"
 
 namespace trailhead::engine {
 
 struct Settings::Document {
   nlohmann::json json = nlohmann::json::object();
+  std::set<std::string> warned;
 
   // The value at the pointer, or nullptr (a malformed pointer included).
   const nlohmann::json* Find(const std::string& pointer) const {
@@ -21,6 +24,17 @@ struct Settings::Document {
     } catch (const nlohmann::json::exception&) {
       return nullptr;
     }
+  }
+
+  // The value at the pointer when it is of the asked kind. A value of another kind is an
+  // authoring mistake: it is said once per pointer, and the caller's fallback is used.
+  const nlohmann::json* Find(const std::string& pointer, bool (nlohmann::json::*isKind)() const,
+                             const char* kind) {
+    const nlohmann::json* value = Find(pointer);
+    if (value == nullptr || (value->*isKind)()) return value;
+    if (warned.insert(pointer).second)
+      Log::Warning("settings: " + pointer + ": must be " + kind + "; using the default");
+    return nullptr;
   }
 };
 
@@ -63,13 +77,13 @@ bool Settings::MergeText(std::string_view text, const std::string& name, std::st
 bool Settings::Has(const std::string& pointer) const { return document_->Find(pointer) != nullptr; }
 
 std::string Settings::GetString(const std::string& pointer, const std::string& fallback) const {
-  const nlohmann::json* value = document_->Find(pointer);
-  return value != nullptr && value->is_string() ? value->get<std::string>() : fallback;
+  const nlohmann::json* value = document_->Find(pointer, &nlohmann::json::is_string, "a string");
+  return value != nullptr ? value->get<std::string>() : fallback;
 }
 
 int Settings::GetInt(const std::string& pointer, int fallback) const {
-  const nlohmann::json* value = document_->Find(pointer);
-  if (value == nullptr || !value->is_number()) return fallback;
+  const nlohmann::json* value = document_->Find(pointer, &nlohmann::json::is_number, "a number");
+  if (value == nullptr) return fallback;
   // A hand-edited file may hold anything; a number outside int's range reads as the fallback
   // rather than being converted with undefined results.
   const double number = value->get<double>();
@@ -81,13 +95,14 @@ int Settings::GetInt(const std::string& pointer, int fallback) const {
 }
 
 double Settings::GetDouble(const std::string& pointer, double fallback) const {
-  const nlohmann::json* value = document_->Find(pointer);
-  return value != nullptr && value->is_number() ? value->get<double>() : fallback;
+  const nlohmann::json* value = document_->Find(pointer, &nlohmann::json::is_number, "a number");
+  return value != nullptr ? value->get<double>() : fallback;
 }
 
 bool Settings::GetBool(const std::string& pointer, bool fallback) const {
-  const nlohmann::json* value = document_->Find(pointer);
-  return value != nullptr && value->is_boolean() ? value->get<bool>() : fallback;
+  const nlohmann::json* value =
+      document_->Find(pointer, &nlohmann::json::is_boolean, "true or false");
+  return value != nullptr ? value->get<bool>() : fallback;
 }
 
 }  // namespace trailhead::engine

@@ -8,8 +8,9 @@
 namespace trailhead::engine {
 
 /// The authored settings: content/settings.json, with an optional file merged over it.
-/// Values are read by JSON pointer ("/application/identifier"); a value that is missing or of
-/// another kind reads as the caller's fallback. Main thread only.
+/// Values are read by JSON pointer ("/application/identifier"); a value that is missing reads
+/// as the caller's fallback, and so does one of another kind, with a warning (once per pointer).
+/// Main thread only.
 class Settings {
  public:
   Settings();
