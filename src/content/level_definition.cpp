@@ -19,8 +19,8 @@ constexpr Presence Optional = Presence::Optional;
 // Coordinates and lengths beyond this are typing errors, and would overflow the terrain maths.
 constexpr float Limit = 1e7f;
 
-std::string Index(const std::string& path, std::size_t i) {
-  return path + "[" + std::to_string(i) + "]";
+std::string Index(const std::string& pointer, std::size_t i) {
+  return pointer + "/" + std::to_string(i);
 }
 
 JsonValue Field(const JsonValue& object, const char* key, Presence presence) {
@@ -277,68 +277,68 @@ void CheckSize(const glm::vec3& size, const std::string& field, Problems& proble
 
 void CheckTerrain(const LevelTerrain& t, Problems& problems) {
   if (t.resolution < 17 || t.resolution > 513)
-    problems.Add("terrain.resolution", "must be from 17 to 513 vertices");
+    problems.Add("/terrain/resolution", "must be from 17 to 513 vertices");
   if (t.sizeM < 50.0f || t.sizeM > 4000.0f)
-    problems.Add("terrain.sizeM", "must be from 50 to 4000 m");
+    problems.Add("/terrain/sizeM", "must be from 50 to 4000 m");
   if (t.amplitudeM < 0.0f || t.amplitudeM > 200.0f)
-    problems.Add("terrain.amplitudeM", "must be from 0 to 200 m");
-  if (t.featureSizeM <= 1.0f) problems.Add("terrain.featureSizeM", "must be more than 1 m");
-  if (t.octaves < 1 || t.octaves > 8) problems.Add("terrain.octaves", "must be from 1 to 8");
+    problems.Add("/terrain/amplitudeM", "must be from 0 to 200 m");
+  if (t.featureSizeM <= 1.0f) problems.Add("/terrain/featureSizeM", "must be more than 1 m");
+  if (t.octaves < 1 || t.octaves > 8) problems.Add("/terrain/octaves", "must be from 1 to 8");
   for (std::size_t i = 0; i < t.roads.size(); ++i) {
-    const std::string at = Index("terrain.roads", i);
-    if (t.roads[i].pointsM.size() < 2) problems.Add(at + ".points", "needs at least 2 points");
-    if (t.roads[i].widthM < 3.0f) problems.Add(at + ".widthM", "must be at least 3 m");
+    const std::string at = Index("/terrain/roads", i);
+    if (t.roads[i].pointsM.size() < 2) problems.Add(at + "/points", "needs at least 2 points");
+    if (t.roads[i].widthM < 3.0f) problems.Add(at + "/widthM", "must be at least 3 m");
     for (std::size_t p = 0; p < t.roads[i].pointsM.size(); ++p) {
       if (!Inside(t, t.roads[i].pointsM[p]))
-        problems.Add(Index(at + ".points", p), "lies outside the terrain");
+        problems.Add(Index(at + "/points", p), "lies outside the terrain");
     }
   }
   for (std::size_t i = 0; i < t.pads.size(); ++i) {
-    const std::string at = Index("terrain.pads", i);
-    if (t.pads[i].radiusM <= 0.0f) problems.Add(at + ".radiusM", "must be more than 0 m");
-    if (!Inside(t, t.pads[i].xzM)) problems.Add(at + ".xzM", "lies outside the terrain");
+    const std::string at = Index("/terrain/pads", i);
+    if (t.pads[i].radiusM <= 0.0f) problems.Add(at + "/radiusM", "must be more than 0 m");
+    if (!Inside(t, t.pads[i].xzM)) problems.Add(at + "/xzM", "lies outside the terrain");
   }
 }
 
 void CheckZones(const LevelDefinition& level, Problems& problems) {
-  if (level.checkpoints.empty()) problems.Add("checkpoints", "needs at least one checkpoint");
+  if (level.checkpoints.empty()) problems.Add("/checkpoints", "needs at least one checkpoint");
   for (std::size_t i = 0; i < level.checkpoints.size(); ++i) {
-    const std::string at = Index("checkpoints", i);
-    CheckInside(level, level.checkpoints[i].pose.xzM, at + ".xzM", problems);
-    CheckSize(level.checkpoints[i].sizeM, at + ".sizeM", problems);
+    const std::string at = Index("/checkpoints", i);
+    CheckInside(level, level.checkpoints[i].pose.xzM, at + "/xzM", problems);
+    CheckSize(level.checkpoints[i].sizeM, at + "/sizeM", problems);
     if (UnderWater(level, level.checkpoints[i])) problems.Add(at, "lies in the water");
   }
-  if (level.failZones.empty()) problems.Add("failZones", "needs at least one water zone");
+  if (level.failZones.empty()) problems.Add("/failZones", "needs at least one water zone");
   for (std::size_t i = 0; i < level.failZones.size(); ++i) {
-    const std::string at = Index("failZones", i);
+    const std::string at = Index("/failZones", i);
     const LevelWater& w = level.failZones[i];
     if (w.maxXZM.x - w.minXZM.x < 2.0f || w.maxXZM.y - w.minXZM.y < 2.0f)
       problems.Add(at, "maxXZM must exceed minXZM by at least 2 m on both axes");
-    CheckInside(level, w.minXZM, at + ".minXZM", problems);
-    CheckInside(level, w.maxXZM, at + ".maxXZM", problems);
+    CheckInside(level, w.minXZM, at + "/minXZM", problems);
+    CheckInside(level, w.maxXZM, at + "/maxXZM", problems);
   }
   for (std::size_t i = 0; i < level.areaTriggers.size(); ++i) {
-    const std::string at = Index("areaTriggers", i);
-    CheckInside(level, level.areaTriggers[i].box.pose.xzM, at + ".xzM", problems);
-    CheckSize(level.areaTriggers[i].box.sizeM, at + ".sizeM", problems);
+    const std::string at = Index("/areaTriggers", i);
+    CheckInside(level, level.areaTriggers[i].box.pose.xzM, at + "/xzM", problems);
+    CheckSize(level.areaTriggers[i].box.sizeM, at + "/sizeM", problems);
   }
   for (std::size_t i = 0; i < level.pickUpZones.size(); ++i) {
-    const std::string at = Index("pickUpZones", i);
-    CheckInside(level, level.pickUpZones[i].pose.xzM, at + ".xzM", problems);
-    CheckSize(level.pickUpZones[i].sizeM, at + ".sizeM", problems);
+    const std::string at = Index("/pickUpZones", i);
+    CheckInside(level, level.pickUpZones[i].pose.xzM, at + "/xzM", problems);
+    CheckSize(level.pickUpZones[i].sizeM, at + "/sizeM", problems);
     if (UnderWater(level, level.pickUpZones[i])) problems.Add(at, "lies in the water");
   }
   for (std::size_t i = 0; i < level.doors.size(); ++i) {
-    const std::string at = Index("doors", i);
-    CheckInside(level, level.doors[i].pose.xzM, at + ".xzM", problems);
+    const std::string at = Index("/doors", i);
+    CheckInside(level, level.doors[i].pose.xzM, at + "/xzM", problems);
     if (level.doors[i].widthM < 6.0f || level.doors[i].widthM > 20.0f)
-      problems.Add(at + ".widthM", "must be from 6 to 20 m, so that a jeep and its route fit");
-    if (level.doors[i].fenceM < 0.0f) problems.Add(at + ".fenceM", "must be 0 m or more");
-    CheckSize(level.doors[i].triggerSizeM, at + ".triggerSizeM", problems);
+      problems.Add(at + "/widthM", "must be from 6 to 20 m, so that a jeep and its route fit");
+    if (level.doors[i].fenceM < 0.0f) problems.Add(at + "/fenceM", "must be 0 m or more");
+    CheckSize(level.doors[i].triggerSizeM, at + "/triggerSizeM", problems);
   }
-  CheckInside(level, level.parking.pose.xzM, "parking.xzM", problems);
-  CheckSize(level.parking.sizeM, "parking.sizeM", problems);
-  if (UnderWater(level, level.parking)) problems.Add("parking", "lies in the water");
+  CheckInside(level, level.parking.pose.xzM, "/parking/xzM", problems);
+  CheckSize(level.parking.sizeM, "/parking/sizeM", problems);
+  if (UnderWater(level, level.parking)) problems.Add("/parking", "lies in the water");
 }
 
 // A metre-wide footprint at a point, for the water test of small things.
@@ -374,18 +374,18 @@ bool OnRoad(const LevelTerrain& terrain, const glm::vec2& a, const glm::vec2& b)
 // Props and walkers stand on dry ground inside the terrain; a walker's whole loop does.
 void CheckActors(const LevelDefinition& level, Problems& problems) {
   for (std::size_t i = 0; i < level.props.size(); ++i) {
-    const std::string at = Index("props", i);
-    CheckInside(level, level.props[i].xzM, at + ".xzM", problems);
+    const std::string at = Index("/props", i);
+    CheckInside(level, level.props[i].xzM, at + "/xzM", problems);
     if (UnderWater(level, Footprint(level.props[i].xzM))) problems.Add(at, "lies in the water");
   }
   for (std::size_t i = 0; i < level.pedestrians.size(); ++i) {
-    const std::string at = Index("pedestrians", i);
+    const std::string at = Index("/pedestrians", i);
     const LevelPedestrian& walker = level.pedestrians[i];
-    if (walker.pointsM.size() < 2) problems.Add(at + ".points", "needs at least 2 points");
+    if (walker.pointsM.size() < 2) problems.Add(at + "/points", "needs at least 2 points");
     if (walker.speedMps < 0.3f || walker.speedMps > 4.0f)
-      problems.Add(at + ".speedMps", "must be from 0.3 to 4 m/s");
+      problems.Add(at + "/speedMps", "must be from 0.3 to 4 m/s");
     for (std::size_t p = 0; p < walker.pointsM.size(); ++p) {
-      const std::string point = Index(at + ".points", p);
+      const std::string point = Index(at + "/points", p);
       CheckInside(level, walker.pointsM[p], point, problems);
       if (UnderWater(level, Footprint(walker.pointsM[p]))) problems.Add(point, "lies in the water");
       // A loop of two points walks one segment both ways; check it once.
@@ -458,23 +458,23 @@ std::optional<LevelDefinition> LevelDefinition::Load(const std::filesystem::path
 std::vector<std::string> LevelDefinition::Validate(const std::string& file) const {
   Problems problems(file);
   if (mode < 0 || mode >= LevelLists::ModeCount)
-    problems.Add("mode", "must be 0 (Jungle), 1 (Desert) or 2 (Snow)");
-  if (displayName.empty()) problems.Add("displayName", "must not be empty");
-  if (objective.empty()) problems.Add("objective", "must not be empty");
-  if (timeS <= 0 || timeS > 3600) problems.Add("timeS", "must be from 1 to 3600 s");
-  if (rewardCoins < 0) problems.Add("rewardCoins", "must be 0 coins or more");
+    problems.Add("/mode", "must be 0 (Jungle), 1 (Desert) or 2 (Snow)");
+  if (displayName.empty()) problems.Add("/displayName", "must not be empty");
+  if (objective.empty()) problems.Add("/objective", "must not be empty");
+  if (timeS <= 0 || timeS > 3600) problems.Add("/timeS", "must be from 1 to 3600 s");
+  if (rewardCoins < 0) problems.Add("/rewardCoins", "must be 0 coins or more");
   CheckTerrain(terrain, problems);
-  CheckInside(*this, start.xzM, "start.xzM", problems);
-  CheckInside(*this, end.xzM, "end.xzM", problems);
-  CheckInside(*this, cameraEnd.xzM, "cameraEnd.xzM", problems);
-  if (UnderWater(*this, {start, {4.0f, 2.0f, 6.0f}})) problems.Add("start", "lies in the water");
-  if (introPathM.size() < 2) problems.Add("introPath", "needs at least 2 points");
+  CheckInside(*this, start.xzM, "/start/xzM", problems);
+  CheckInside(*this, end.xzM, "/end/xzM", problems);
+  CheckInside(*this, cameraEnd.xzM, "/cameraEnd/xzM", problems);
+  if (UnderWater(*this, {start, {4.0f, 2.0f, 6.0f}})) problems.Add("/start", "lies in the water");
+  if (introPathM.size() < 2) problems.Add("/introPath", "needs at least 2 points");
   for (std::size_t i = 0; i < introPathM.size(); ++i)
-    CheckInside(*this, introPathM[i], Index("introPath", i), problems);
+    CheckInside(*this, introPathM[i], Index("/introPath", i), problems);
   CheckZones(*this, problems);
   CheckActors(*this, problems);
   if (cargo && (cargo->count < 1 || cargo->count > 6))
-    problems.Add("cargo.count", "must be from 1 to 6 pieces");
+    problems.Add("/cargo/count", "must be from 1 to 6 pieces");
   return problems.Take();
 }
 

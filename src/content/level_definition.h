@@ -146,7 +146,7 @@ struct LevelDefinition {
   static std::optional<LevelDefinition> Load(const std::filesystem::path& file, std::string* error);
 
   /// What is wrong with a level that reads well: counts, ranges, places outside the terrain
-  /// or under water. One line per problem, "<file>: <field>: <why>"; empty when it is fine.
+  /// or under water. One line per problem, "<file>: <JSON pointer>: <why>"; empty when fine.
   std::vector<std::string> Validate(const std::string& file) const;
 };
 

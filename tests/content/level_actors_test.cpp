@@ -83,13 +83,13 @@ TEST(LevelActors, ValidationKeepsThemOnDryGroundInsideTheTerrain) {
     const char* expected;
   };
   const Case cases[] = {
-      {"/props/0/xzM", {-5, 60}, "A.json: props[0].xzM: lies outside the terrain"},
-      {"/props/2/xzM", {70, 100}, "A.json: props[2]: lies in the water"},
-      {"/pedestrians/0/points/1", {75, 90}, "A.json: pedestrians[0].points[1]: lies in the water"},
-      {"/pedestrians/0/points/0", {50, 250}, "pedestrians[0].points[0]: lies outside the terrain"},
-      {"/pedestrians/0/points", json::array({{50, 60}}), "pedestrians[0].points: needs at least 2"},
-      {"/pedestrians/0/points/1", {30, 75}, "pedestrians[0].points[0]: the walk from here crosses"},
-      {"/pedestrians/0/speedMps", 9, "pedestrians[0].speedMps: must be from 0.3 to 4 m/s"},
+      {"/props/0/xzM", {-5, 60}, "A.json: /props/0/xzM: lies outside the terrain"},
+      {"/props/2/xzM", {70, 100}, "A.json: /props/2: lies in the water"},
+      {"/pedestrians/0/points/1", {75, 90}, "A.json: /pedestrians/0/points/1: lies in the water"},
+      {"/pedestrians/0/points/0", {50, 250}, "/pedestrians/0/points/0: lies outside the terrain"},
+      {"/pedestrians/0/points", json::array({{50, 60}}), "/pedestrians/0/points: needs at least 2"},
+      {"/pedestrians/0/points/1", {30, 75}, "/pedestrians/0/points/0: the walk from here crosses"},
+      {"/pedestrians/0/speedMps", 9, "/pedestrians/0/speedMps: must be from 0.3 to 4 m/s"},
   };
   for (const Case& c : cases) {
     json document = ActorLevel();

@@ -79,18 +79,18 @@ TEST(LevelFormat, ValidationNamesTheFileAndTheFieldOfEachProblem) {
   ASSERT_TRUE(LevelDefinition::Parse(SmallLevel(), &error)->Validate("Small.json").empty());
   const json good = SmallLevel();
   const std::pair<json, const char*> cases[] = {
-      {With(good, "/checkpoints", json::array()), "checkpoints: needs at least one"},
-      {With(good, "/failZones", json::array()), "failZones: needs at least one"},
-      {With(good, "/parking/xzM", {75, 100}), "parking: lies in the water"},
-      {With(good, "/checkpoints/0/xzM", {70, 90}), "checkpoints[0]: lies in the water"},
-      {With(good, "/start/xzM", {-5, 40}), "start.xzM: lies outside the terrain"},
-      {With(good, "/end/xzM", {40, 260}), "end.xzM: lies outside the terrain"},
-      {With(good, "/parking/xzM", {400, 40}), "parking.xzM: lies outside the terrain"},
-      {With(good, "/mode", 3), "mode: must be 0"},
-      {With(good, "/timeS", 0), "timeS: must be"},
-      {With(good, "/introPath", {{1, 1}}), "introPath: needs at least 2 points"},
-      {With(good, "/cargo", {{"kind", "Box"}, {"count", 0}}), "cargo.count: must be"},
-      {With(good, "/failZones/0/maxXZM", {60, 120}), "failZones[0]: maxXZM must exceed"},
+      {With(good, "/checkpoints", json::array()), "/checkpoints: needs at least one"},
+      {With(good, "/failZones", json::array()), "/failZones: needs at least one"},
+      {With(good, "/parking/xzM", {75, 100}), "/parking: lies in the water"},
+      {With(good, "/checkpoints/0/xzM", {70, 90}), "/checkpoints/0: lies in the water"},
+      {With(good, "/start/xzM", {-5, 40}), "/start/xzM: lies outside the terrain"},
+      {With(good, "/end/xzM", {40, 260}), "/end/xzM: lies outside the terrain"},
+      {With(good, "/parking/xzM", {400, 40}), "/parking/xzM: lies outside the terrain"},
+      {With(good, "/mode", 3), "/mode: must be 0"},
+      {With(good, "/timeS", 0), "/timeS: must be"},
+      {With(good, "/introPath", {{1, 1}}), "/introPath: needs at least 2 points"},
+      {With(good, "/cargo", {{"kind", "Box"}, {"count", 0}}), "/cargo/count: must be"},
+      {With(good, "/failZones/0/maxXZM", {60, 120}), "/failZones/0: maxXZM must exceed"},
   };
   for (const auto& [document, expected] : cases) {
     std::optional<LevelDefinition> level = LevelDefinition::Parse(document, &error);
