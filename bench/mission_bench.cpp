@@ -8,16 +8,15 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <iostream>
 #include <memory>
+#include <optional>
 #include <sstream>
 #include <string>
 
-#include <nlohmann/json.hpp>
-
 #include "app/boot/autoplay.h"
 #include "app/boot/game.h"
+#include "content/level_definition.h"
 #include "platform/physics/physics_world.h"
 #include "platform/store/key_value_store.h"
 #include "progress/database_manager.h"
@@ -110,16 +109,13 @@ class MissionRun {
 };
 
 std::string LevelName(int mode, int level) {
-  std::ifstream file(Content / "levels.json");
-  const nlohmann::json lists = nlohmann::json::parse(file, nullptr, false);
-  const nlohmann::json* name = nullptr;
-  if (lists.is_object() && lists.contains("modes")) {
-    const nlohmann::json& modes = lists["modes"];
-    if (modes.is_array() && mode < static_cast<int>(modes.size()) &&
-        level < static_cast<int>(modes[mode].size()))
-      name = &modes[mode][level];
-  }
-  return name != nullptr && name->is_string() ? name->get<std::string>() : "?";
+  std::string error;
+  const std::optional<content::LevelLists> lists = content::LoadLevelLists(Content, &error);
+  if (!lists || mode < 0 || mode >= content::LevelLists::ModeCount) return "?";
+  const std::vector<std::string>& names = lists->modes[static_cast<std::size_t>(mode)];
+  return level >= 0 && level < static_cast<int>(names.size())
+             ? names[static_cast<std::size_t>(level)]
+             : "?";
 }
 
 void Label(benchmark::State& state) {

@@ -18,9 +18,7 @@ constexpr const char* ModeNames[LevelLists::ModeCount] = {"Jungle", "Desert", "S
 // A route's heading is read this far along it, past the cell the pose stands in.
 constexpr float HeadingReachM = 4.0f;
 
-std::string Field(const char* list, std::size_t i) {
-  return std::string(list) + "[" + std::to_string(i) + "]";
-}
+std::string Field(const std::string& list, std::size_t i) { return list + "/" + std::to_string(i); }
 
 int CountTriangles(const engine::GameObject& root) {
   int count = 0;
@@ -49,7 +47,7 @@ class LevelRoutes {
 
   void Check(const mission::LevelInfo& info, LevelSummary& summary) {
     if (!info.truckStartPos || !info.parkingPoint) {
-      Add("the level", "has no start or parking point");
+      Add("", "has no start or parking point");
       return;
     }
     const glm::vec3 start = info.truckStartPos->transform.position();
@@ -58,19 +56,19 @@ class LevelRoutes {
     summary.routeFound = route.found;
     summary.routeM = route.lengthM;
     if (!route.found) {
-      Add("parking", "no route from the start to the parking point on the level's planner");
+      Add("/parking", "no route from the start to the parking point on the level's planner");
       return;
     }
-    Facing(info.truckStartPos->transform, goal, "start.yawDeg");
+    Facing(info.truckStartPos->transform, goal, "/start/yawDeg");
     std::size_t index = 0;
     for (const engine::GameObject* checkpoint : CheckpointsOf(root_)) {
-      const std::string field = Field("checkpoints", index++);
+      const std::string field = Field("/checkpoints", index++);
       const glm::vec3 at = checkpoint->transform.position();
       if (!PlanLevelRoute(root_, start, at).found) {
         Add(field, "cannot be reached from the start");
         continue;
       }
-      Facing(checkpoint->transform, goal, field + ".yawDeg");
+      Facing(checkpoint->transform, goal, field + "/yawDeg");
     }
   }
 
@@ -91,8 +89,9 @@ class LevelRoutes {
       Add(field, "faces away from the route to the parking point");
   }
 
+  // `field` is a JSON pointer; empty for the level as a whole.
   void Add(const std::string& field, const std::string& why) {
-    out_.push_back(file_ + ": " + field + ": " + why);
+    out_.push_back(file_ + ": " + (field.empty() ? "" : field + ": ") + why);
   }
 
   engine::GameObject& root_;
@@ -124,7 +123,7 @@ class LevelBench {
     if (const auto* info = root_->GetComponent<mission::LevelInfo>()) {
       LevelRoutes(*root_, file, out).Check(*info, summary);
     } else {
-      out.push_back(file + ": the level: has no layout");
+      out.push_back(file + ": has no layout");
     }
   }
 
@@ -148,13 +147,13 @@ void CheckLevels(const std::filesystem::path& contentDir, ContentReport& report)
   std::set<std::string> seen;
   for (int mode = 0; mode < LevelLists::ModeCount; ++mode) {
     const auto& names = lists->modes[static_cast<std::size_t>(mode)];
-    const std::string list = Field("modes", static_cast<std::size_t>(mode));
+    const std::string list = Field("/modes", static_cast<std::size_t>(mode));
     if (names.empty())
       report.problems.push_back(listFile + ": " + list + ": the " + ModeNames[mode] +
                                 " list is empty");
     for (std::size_t i = 0; i < names.size(); ++i) {
       const std::string& name = names[i];
-      const std::string field = list + "[" + std::to_string(i) + "]";
+      const std::string field = Field(list, i);
       if (!seen.insert(name).second) {
         report.problems.push_back(listFile + ": " + field + ": " + name + " is listed twice");
         continue;
@@ -175,7 +174,7 @@ void CheckLevels(const std::filesystem::path& contentDir, ContentReport& report)
       for (std::string& problem : definition.Validate(file.string()))
         report.problems.push_back(std::move(problem));
       if (definition.mode != mode) {
-        report.problems.push_back(file.string() + ": mode: is " + std::to_string(definition.mode) +
+        report.problems.push_back(file.string() + ": /mode: is " + std::to_string(definition.mode) +
                                   " but levels.json lists " + name + " under " + ModeNames[mode] +
                                   " (" + std::to_string(mode) + ")");
       }
@@ -201,7 +200,7 @@ void CheckVehicles(const std::filesystem::path& contentDir, ContentReport& repor
       continue;
     }
     if (vehicle->name != name) {
-      report.problems.push_back(file.string() + ": name: is \"" + vehicle->name +
+      report.problems.push_back(file.string() + ": /name: is \"" + vehicle->name +
                                 "\" but vehicles.json calls it \"" + name + "\"");
     }
     ++report.vehicleCount;

@@ -16,7 +16,7 @@ struct LevelSummary {
 };
 
 /// The outcome of checking a content folder: one readable line per problem, naming the file
-/// and the field.
+/// and the field as a JSON pointer ("Levels/J.json: /checkpoints/0: lies in the water").
 struct ContentReport {
   std::vector<std::string> problems;
   std::vector<LevelSummary> levels;

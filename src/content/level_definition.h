@@ -8,9 +8,13 @@
 #include <vector>
 
 #include <glm/glm.hpp>
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
 #include "mission/item_script.h"
+
+namespace trailhead::engine {
+class JsonReader;
+}  // namespace trailhead::engine
 
 namespace trailhead::content {
 
@@ -133,14 +137,16 @@ struct LevelDefinition {
   std::vector<LevelProp> props;
   std::vector<LevelPedestrian> pedestrians;
 
-  /// Reads a level document; nullopt with "<field>: <why>" in `error` when it is not one.
-  /// Unknown keys are ignored.
+  /// Reads the level document a reader has parsed; nullopt with "<file>: <JSON pointer>: <why>"
+  /// in `error` when it is not one. Unknown keys are ignored.
+  static std::optional<LevelDefinition> Read(engine::JsonReader& reader, std::string* error);
+  /// The same for a document built in code; the file reads "level" in `error`.
   static std::optional<LevelDefinition> Parse(const nlohmann::json& document, std::string* error);
-  /// Reads a level file; nullopt with "<file>: <field>: <why>" in `error`.
+  /// Reads a level file; nullopt with "<file>: <JSON pointer>: <why>" in `error`.
   static std::optional<LevelDefinition> Load(const std::filesystem::path& file, std::string* error);
 
   /// What is wrong with a level that reads well: counts, ranges, places outside the terrain
-  /// or under water. One line per problem, "<file>: <field>: <why>"; empty when it is fine.
+  /// or under water. One line per problem, "<file>: <JSON pointer>: <why>"; empty when fine.
   std::vector<std::string> Validate(const std::string& file) const;
 };
 
@@ -154,9 +160,6 @@ struct LevelLists {
 /// be empty here (the validator reports it).
 std::optional<LevelLists> LoadLevelLists(const std::filesystem::path& contentDir,
                                          std::string* error);
-
-/// Reads a JSON file; nullopt with "<file>: <why>" in `error`.
-std::optional<nlohmann::json> ReadJsonFile(const std::filesystem::path& file, std::string* error);
 
 /// The name a prop kind has in the files ("barrel"...).
 const char* PropKindName(PropKind kind);

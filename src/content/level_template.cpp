@@ -2,8 +2,6 @@
 
 #include <cmath>
 #include <cstdint>
-#include <deque>
-#include <mutex>
 #include <numbers>
 #include <system_error>
 #include <utility>
@@ -14,6 +12,7 @@
 #include "mission/level_info.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/log.h"
+#include "platform/engine/resources.h"
 #include "platform/nav/route_planner.h"
 #include "platform/physics/physics_world.h"
 #include "platform/physics/terrain.h"
@@ -38,7 +37,6 @@ std::uint32_t NameSeed(const std::string& name) {
 }
 
 constexpr int RippleSize = 64;
-constexpr std::size_t CacheCapacity = 4;
 
 std::shared_ptr<const render::Texture> RippleTexture() {
   auto texture = std::make_shared<render::Texture>();
@@ -66,42 +64,6 @@ std::shared_ptr<const render::Texture> RippleTexture() {
     }
   }
   return texture;
-}
-
-// Prepared levels by file; a later preparation of an unchanged file returns the same copy.
-class PreparedCache {
- public:
-  std::shared_ptr<const PreparedLevel> Find(const std::filesystem::path& file,
-                                            std::filesystem::file_time_type stamp) {
-    const std::lock_guard lock(mutex_);
-    for (const Entry& entry : entries_) {
-      if (entry.file == file && entry.stamp == stamp) return entry.level;
-    }
-    return nullptr;
-  }
-  void Store(const std::filesystem::path& file, std::filesystem::file_time_type stamp,
-             std::shared_ptr<const PreparedLevel> level) {
-    const std::lock_guard lock(mutex_);
-    std::erase_if(entries_, [&](const Entry& entry) { return entry.file == file; });
-    entries_.push_back({file, stamp, std::move(level)});
-    while (entries_.size() > CacheCapacity) entries_.pop_front();
-  }
-
- private:
-  struct Entry {
-    std::filesystem::path file;
-    std::filesystem::file_time_type stamp;
-    std::shared_ptr<const PreparedLevel> level;
-  };
-  std::mutex mutex_;
-  std::deque<Entry> entries_;
-};
-
-// The one cache of the process: preparation runs on the loader's worker, before any object
-// exists to own it, and the same files are shared by every engine.
-PreparedCache& Cache() {
-  static PreparedCache cache;
-  return cache;
 }
 
 bool ValidName(const std::string& name) {
@@ -176,7 +138,8 @@ std::shared_ptr<const PreparedLevel> PrepareLevel(const std::filesystem::path& c
     why = file.string() + ": cannot be read";
     return nullptr;
   }
-  if (auto cached = Cache().Find(file, stamp)) return cached;
+  engine::PreparedCache& cache = engine::Resources::Prepared();
+  if (auto cached = cache.Find<PreparedLevel>(file, stamp)) return cached;
   std::optional<LevelDefinition> definition = LevelDefinition::Load(file, &why);
   if (!definition) return nullptr;
   auto level = std::make_shared<PreparedLevel>();
@@ -189,7 +152,7 @@ std::shared_ptr<const PreparedLevel> PrepareLevel(const std::filesystem::path& c
   for (render::Mesh& tile : LevelGroundTiles(*level->terrain, level->definition))
     level->ground.push_back(std::make_shared<const render::Mesh>(std::move(tile)));
   level->scenery = MakeLevelScenery(level->definition, *level->terrain, NameSeed(name));
-  Cache().Store(file, stamp, level);
+  cache.Store<PreparedLevel>(file, stamp, level);
   return level;
 }
 

@@ -2,15 +2,19 @@
 
 #include <algorithm>
 #include <array>
+#include <cctype>
 #include <cstdint>
-#include <fstream>
+#include <cstdlib>
 #include <memory>
 #include <string>
+
+#include <nlohmann/json.hpp>
 
 #include "mission/m_car_controller.h"
 #include "platform/engine/animator.h"
 #include "platform/engine/character_rig.h"
 #include "platform/engine/engine.h"
+#include "platform/engine/json_reader.h"
 #include "platform/engine/log.h"
 #include "platform/physics/box_collider.h"
 #include "platform/physics/rigidbody.h"
@@ -24,82 +28,83 @@
 namespace trailhead::content {
 namespace {
 
-std::optional<nlohmann::json> ReadJson(const std::filesystem::path& file, std::string* error) {
-  std::ifstream in(file);
-  if (!in) {
-    *error = file.string() + ": cannot be read";
-    return std::nullopt;
+using engine::JsonValue;
+using engine::Presence;
+
+void ReadVec3(const JsonValue& value, glm::vec3* out) {
+  if (!value.present() || !value.reader().ok()) return;
+  if (!value.IsArray() || value.size() != 3) {
+    value.Fail("must be [x, y, z] in metres");
+    return;
   }
-  nlohmann::json document = nlohmann::json::parse(in, nullptr, false);
-  if (document.is_discarded()) {
-    *error = file.string() + ": is not valid JSON";
-    return std::nullopt;
-  }
-  return document;
+  glm::vec3 read(0.0f);
+  for (int i = 0; i < 3; ++i) value.Element(static_cast<std::size_t>(i)).Get(&read[i]);
+  if (value.reader().ok()) *out = read;
 }
 
-bool ReadVec3(const nlohmann::json& value, glm::vec3* out) {
-  if (!value.is_array() || value.size() != 3) return false;
-  for (int i = 0; i < 3; ++i) {
-    if (!value[static_cast<std::size_t>(i)].is_number()) return false;
-    (*out)[i] = value[static_cast<std::size_t>(i)].get<float>();
+// "#RRGGBB" to a colour.
+void ReadColor(const JsonValue& value, glm::vec4* out) {
+  std::string text;
+  if (!value.Get(&text)) return;
+  const bool hex = text.size() == 7 && text[0] == '#' &&
+                   std::all_of(text.begin() + 1, text.end(),
+                               [](unsigned char c) { return std::isxdigit(c) != 0; });
+  if (!hex) {
+    value.Fail("must be a colour \"#RRGGBB\"");
+    return;
   }
-  return true;
+  const unsigned long rgb = std::strtoul(text.c_str() + 1, nullptr, 16);
+  *out = glm::vec4(static_cast<float>((rgb >> 16) & 0xff) / 255.0f,
+                   static_cast<float>((rgb >> 8) & 0xff) / 255.0f,
+                   static_cast<float>(rgb & 0xff) / 255.0f, 1.0f);
 }
 
-// "#RRGGBB" to a colour; false for anything else.
-bool ReadColor(const nlohmann::json& value, glm::vec4* out) {
-  if (!value.is_string()) return false;
-  const std::string text = value.get<std::string>();
-  if (text.size() != 7 || text[0] != '#') return false;
-  try {
-    std::size_t used = 0;
-    const unsigned long rgb = std::stoul(text.substr(1), &used, 16);
-    if (used != 6) return false;
-    *out = glm::vec4(static_cast<float>((rgb >> 16) & 0xff) / 255.0f,
-                     static_cast<float>((rgb >> 8) & 0xff) / 255.0f,
-                     static_cast<float>(rgb & 0xff) / 255.0f, 1.0f);
-    return true;
-  } catch (...) {
-    return false;
+VehiclePart ReadPart(const JsonValue& value) {
+  VehiclePart part;
+  if (!value.ExpectObject()) return part;
+  std::string shape;
+  value.Read("shape", &shape, Presence::Required);
+  if (shape == "cab") {
+    part.shape = PartShape::Cab;
+  } else if (shape != "box") {
+    value.Member("shape").Fail("must be \"box\" or \"cab\"");
   }
+  ReadVec3(value.Require("sizeM"), &part.sizeM);
+  ReadVec3(value.Require("positionM"), &part.positionM);
+  ReadColor(value.Require("color"), &part.color);
+  return part;
 }
 
-float Stat(const nlohmann::json& stats, const char* key, std::string* error) {
-  const nlohmann::json value = stats.value(key, nlohmann::json());
-  if (!value.is_number() || value.get<float>() < 0.0f || value.get<float>() > 1.0f) {
-    *error = std::string("stats.") + key + " must be a number from 0 to 1";
-    return 0.0f;
-  }
-  return value.get<float>();
+void ReadModel(const JsonValue& model, VehicleDefinition& definition) {
+  if (!model.ExpectObject()) return;
+  model.ReadList("parts", &definition.parts, Presence::Required, ReadPart);
+  if (model.reader().ok() && definition.parts.empty())
+    model.Member("parts").Fail("must be a list of at least one part");
+  const JsonValue wheel = model.Member("wheel");
+  if (!wheel.ExpectObject(Presence::Optional)) return;
+  wheel.Read("widthM", &definition.wheelWidthM);
+  ReadColor(wheel.Member("color"), &definition.wheelColor);
+  ReadColor(wheel.Member("hubColor"), &definition.hubColor);
 }
 
-bool ParseParts(const nlohmann::json& model, VehicleDefinition& definition, std::string* error) {
-  const nlohmann::json parts = model.value("parts", nlohmann::json());
-  if (!parts.is_array() || parts.empty()) {
-    *error = "model.parts must be a list of at least one box";
-    return false;
+VehicleDefinition ReadVehicle(const JsonValue& document) {
+  VehicleDefinition definition;
+  if (!document.ExpectObject()) return definition;
+  document.Read("name", &definition.name, Presence::Required);
+  if (document.reader().ok() && definition.name.empty())
+    document.Member("name").Fail("must not be empty");
+  definition.displayName = definition.name;
+  document.Read("displayName", &definition.displayName);
+  document.ReadInRange("price", &definition.price, 0, 1000000000, Presence::Required);
+  const JsonValue stats = document.Require("stats");
+  if (stats.ExpectObject()) {
+    stats.ReadInRange("race", &definition.race, 0.0f, 1.0f, Presence::Required);
+    stats.ReadInRange("brake", &definition.brake, 0.0f, 1.0f, Presence::Required);
+    stats.ReadInRange("handling", &definition.handling, 0.0f, 1.0f, Presence::Required);
   }
-  for (const nlohmann::json& part : parts) {
-    VehiclePart box;
-    const std::string shape = part.is_object() ? part.value("shape", "") : "";
-    box.shape = shape == "cab" ? PartShape::Cab : PartShape::Box;
-    if (!part.is_object() || (shape != "box" && shape != "cab") ||
-        !ReadVec3(part.value("sizeM", nlohmann::json()), &box.sizeM) ||
-        !ReadVec3(part.value("positionM", nlohmann::json()), &box.positionM) ||
-        !ReadColor(part.value("color", nlohmann::json()), &box.color)) {
-      *error =
-          "each model part needs shape \"box\" or \"cab\", sizeM [x,y,z], positionM [x,y,z] "
-          "and color \"#RRGGBB\"";
-      return false;
-    }
-    definition.parts.push_back(box);
-  }
-  const nlohmann::json wheel = model.value("wheel", nlohmann::json::object());
-  definition.wheelWidthM = wheel.value("widthM", definition.wheelWidthM);
-  if (wheel.contains("color")) ReadColor(wheel["color"], &definition.wheelColor);
-  if (wheel.contains("hubColor")) ReadColor(wheel["hubColor"], &definition.hubColor);
-  return true;
+  ReadModel(document.Require("model"), definition);
+  vehicle::VehicleTuning::Read(document.Member("physics"), &definition.tuning);
+  return definition;
 }
 
 constexpr float DriverHeightM = 1.6f;
@@ -203,64 +208,47 @@ void AddDriver(engine::GameObject& jeep, const VehicleDefinition& definition) {
 
 }  // namespace
 
+std::optional<VehicleDefinition> VehicleDefinition::Read(engine::JsonReader& reader,
+                                                         std::string* error) {
+  VehicleDefinition definition = ReadVehicle(reader.root());
+  if (reader.ok()) return definition;
+  *error = reader.error();
+  return std::nullopt;
+}
+
 std::optional<VehicleDefinition> VehicleDefinition::Parse(const nlohmann::json& document,
                                                           std::string* error) {
-  if (!document.is_object()) {
-    *error = "a vehicle file holds one JSON object";
-    return std::nullopt;
-  }
-  VehicleDefinition definition;
-  definition.name = document.value("name", "");
-  definition.displayName = document.value("displayName", definition.name);
-  const nlohmann::json price = document.value("price", nlohmann::json());
-  if (definition.name.empty() || !price.is_number_integer() || price.get<long long>() < 0 ||
-      price.get<long long>() > 1000000000) {
-    *error = "name must be set and price must be a whole number of coins from 0";
-    return std::nullopt;
-  }
-  definition.price = price.get<int>();
-  const nlohmann::json stats = document.value("stats", nlohmann::json::object());
-  std::string statError;
-  definition.race = Stat(stats, "race", &statError);
-  definition.brake = Stat(stats, "brake", &statError);
-  definition.handling = Stat(stats, "handling", &statError);
-  if (!statError.empty()) {
-    *error = statError;
-    return std::nullopt;
-  }
-  if (!ParseParts(document.value("model", nlohmann::json::object()), definition, error))
-    return std::nullopt;
-  definition.tuning =
-      vehicle::VehicleTuning::FromJson(document.value("physics", nlohmann::json::object()));
-  return definition;
+  engine::JsonReader reader;
+  reader.Adopt(document, "vehicle");
+  return Read(reader, error);
 }
 
 std::optional<VehicleDefinition> VehicleDefinition::Load(const std::filesystem::path& file,
                                                          std::string* error) {
-  std::optional<nlohmann::json> document = ReadJson(file, error);
-  if (!document) return std::nullopt;
-  std::optional<VehicleDefinition> definition = Parse(*document, error);
-  if (!definition) *error = file.string() + ": " + *error;
-  return definition;
+  engine::JsonReader reader;
+  if (!reader.ParseFile(file)) {
+    *error = reader.error();
+    return std::nullopt;
+  }
+  return Read(reader, error);
 }
 
 std::vector<std::string> LoadVehicleList(const std::filesystem::path& contentDir,
                                          std::string* error) {
-  const std::filesystem::path file = contentDir / "vehicles.json";
-  std::optional<nlohmann::json> document = ReadJson(file, error);
-  if (!document) return {};
-  const nlohmann::json list = document->value("vehicles", nlohmann::json());
+  engine::JsonReader reader;
   std::vector<std::string> names;
-  if (list.is_array()) {
-    for (const nlohmann::json& name : list) {
-      if (name.is_string() && !name.get<std::string>().empty()) names.push_back(name);
-    }
+  if (reader.ParseFile(contentDir / "vehicles.json") && reader.root().ExpectObject()) {
+    reader.root().ReadList("vehicles", &names, Presence::Required, [](const JsonValue& item) {
+      std::string name;
+      if (item.Get(&name) && name.empty()) item.Fail("must be a vehicle name");
+      return name;
+    });
+    if (reader.ok() && names.empty())
+      reader.root().Member("vehicles").Fail("must be a list of at least one vehicle name");
   }
-  if (names.empty() || names.size() != list.size()) {
-    *error = file.string() + ": \"vehicles\" must be a list of names";
-    return {};
-  }
-  return names;
+  if (reader.ok()) return names;
+  *error = reader.error();
+  return {};
 }
 
 render::Mesh PartMesh(const VehiclePart& part) {

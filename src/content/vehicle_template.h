@@ -6,7 +6,7 @@
 #include <vector>
 
 #include <glm/glm.hpp>
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
 #include "platform/render/mesh.h"
 #include "platform/vehicle/vehicle_tuning.h"
@@ -14,6 +14,7 @@
 namespace trailhead::engine {
 class Engine;
 class GameObject;
+class JsonReader;
 }  // namespace trailhead::engine
 
 namespace trailhead::content {
@@ -45,7 +46,10 @@ struct VehicleDefinition {
   glm::vec4 hubColor{0.2f, 0.25f, 0.3f, 1.0f};
   vehicle::VehicleTuning tuning;
 
-  /// Reads a vehicle document; nullopt with the reason in `error` when it is not one.
+  /// Reads the vehicle document a reader has parsed; nullopt with "<file>: <JSON pointer>:
+  /// <why>" in `error` when it is not one. Unknown keys are ignored.
+  static std::optional<VehicleDefinition> Read(engine::JsonReader& reader, std::string* error);
+  /// The same for a document built in code; the file reads "vehicle" in `error`.
   static std::optional<VehicleDefinition> Parse(const nlohmann::json& document, std::string* error);
   /// Reads a vehicle file; nullopt with the file and the reason in `error`.
   static std::optional<VehicleDefinition> Load(const std::filesystem::path& file,

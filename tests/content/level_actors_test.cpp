@@ -1,13 +1,13 @@
 #include <gtest/gtest.h>
 
 #include "content/level_definition.h"
+#include "platform/nav/path_follower.h"
 #include "platform/physics/box_collider.h"
 #include "platform/physics/capsule_collider.h"
 #include "platform/physics/rigidbody.h"
 #include "platform/physics/sphere_collider.h"
 #include "platform/physics/terrain.h"
 #include "platform/physics/terrain_collider.h"
-#include "platform/nav/path_follower.h"
 #include "tests/content/level_fixture.h"
 #include "tests/support/temp_dir.h"
 #include "world/police_hit_detect.h"
@@ -58,9 +58,9 @@ TEST(LevelActors, PropsAndPedestriansReadWithTheirDefaults) {
 TEST(LevelActors, MalformedEntriesAreRefusedNamingTheField) {
   const json good = ActorLevel();
   const std::pair<json, const char*> cases[] = {
-      {json::array({{{"kind", "tree"}, {"xzM", {1, 1}}}}), "props[0].kind: must be one of"},
-      {json::array({{{"kind", "cone"}}}), "props[0].xzM: is missing"},
-      {json::array({{{"kind", 3}, {"xzM", {1, 1}}}}), "props[0].kind: must be a string"},
+      {json::array({{{"kind", "tree"}, {"xzM", {1, 1}}}}), "level: /props/0/kind: must be one of"},
+      {json::array({{{"kind", "cone"}}}), "level: /props/0/xzM: is missing"},
+      {json::array({{{"kind", 3}, {"xzM", {1, 1}}}}), "level: /props/0/kind: must be a string"},
   };
   for (const auto& [props, expected] : cases) {
     json document = good;
@@ -73,7 +73,7 @@ TEST(LevelActors, MalformedEntriesAreRefusedNamingTheField) {
   walker["pedestrians"][0].erase("points");
   std::string error;
   EXPECT_FALSE(LevelDefinition::Parse(walker, &error).has_value());
-  EXPECT_NE(error.find("pedestrians[0].points: is missing"), std::string::npos) << error;
+  EXPECT_NE(error.find("level: /pedestrians/0/points: is missing"), std::string::npos) << error;
 }
 
 TEST(LevelActors, ValidationKeepsThemOnDryGroundInsideTheTerrain) {
@@ -83,13 +83,13 @@ TEST(LevelActors, ValidationKeepsThemOnDryGroundInsideTheTerrain) {
     const char* expected;
   };
   const Case cases[] = {
-      {"/props/0/xzM", {-5, 60}, "A.json: props[0].xzM: lies outside the terrain"},
-      {"/props/2/xzM", {70, 100}, "A.json: props[2]: lies in the water"},
-      {"/pedestrians/0/points/1", {75, 90}, "A.json: pedestrians[0].points[1]: lies in the water"},
-      {"/pedestrians/0/points/0", {50, 250}, "pedestrians[0].points[0]: lies outside the terrain"},
-      {"/pedestrians/0/points", json::array({{50, 60}}), "pedestrians[0].points: needs at least 2"},
-      {"/pedestrians/0/points/1", {30, 75}, "pedestrians[0].points[0]: the walk from here crosses"},
-      {"/pedestrians/0/speedMps", 9, "pedestrians[0].speedMps: must be from 0.3 to 4 m/s"},
+      {"/props/0/xzM", {-5, 60}, "A.json: /props/0/xzM: lies outside the terrain"},
+      {"/props/2/xzM", {70, 100}, "A.json: /props/2: lies in the water"},
+      {"/pedestrians/0/points/1", {75, 90}, "A.json: /pedestrians/0/points/1: lies in the water"},
+      {"/pedestrians/0/points/0", {50, 250}, "/pedestrians/0/points/0: lies outside the terrain"},
+      {"/pedestrians/0/points", json::array({{50, 60}}), "/pedestrians/0/points: needs at least 2"},
+      {"/pedestrians/0/points/1", {30, 75}, "/pedestrians/0/points/0: the walk from here crosses"},
+      {"/pedestrians/0/speedMps", 9, "/pedestrians/0/speedMps: must be from 0.3 to 4 m/s"},
   };
   for (const Case& c : cases) {
     json document = ActorLevel();

@@ -67,38 +67,38 @@ TEST(LevelCheck, EachKindOfFaultIsReportedWithItsFileAndField) {
   } cases[] = {
       {"missing level file",
        [](const std::filesystem::path& dir) { std::filesystem::remove(dir / "Levels" / "D.json"); },
-       "levels.json: modes[1][0]: there is no level file"},
+       "levels.json: /modes/1/0: there is no level file"},
       {"malformed JSON",
        [](const std::filesystem::path& dir) { std::ofstream(dir / "Levels" / "S.json") << "{"; },
        "S.json: is not valid JSON"},
-      {"missing field", Remove("J", "/parking"), "J.json: parking: is missing"},
-      {"wrong type", EditLevel("J", "/timeS", "60"), "J.json: timeS: must be a whole number"},
+      {"missing field", Remove("J", "/parking"), "J.json: /parking: is missing"},
+      {"wrong type", EditLevel("J", "/timeS", "60"), "J.json: /timeS: must be a whole number"},
       {"empty mode list", Lists({{"J"}, json::array(), {"S"}}),
-       "levels.json: modes[1]: the Desert list is empty"},
+       "levels.json: /modes/1: the Desert list is empty"},
       {"level in the wrong mode", EditLevel("D", "/mode", 2),
-       "D.json: mode: is 2 but levels.json lists D under Desert"},
+       "D.json: /mode: is 2 but levels.json lists D under Desert"},
       {"unknown name", Lists({{"J", "Nowhere"}, {"D"}, {"S"}}),
-       "levels.json: modes[0][1]: there is no level file"},
-      {"listed twice", Lists({{"J"}, {"D", "J"}, {"S"}}), "levels.json: modes[1][1]: J is listed"},
+       "levels.json: /modes/0/1: there is no level file"},
+      {"listed twice", Lists({{"J"}, {"D", "J"}, {"S"}}), "levels.json: /modes/1/1: J is listed"},
       {"start outside the terrain", EditLevel("J", "/start/xzM", {250, 40}),
-       "J.json: start.xzM: lies outside the terrain"},
+       "J.json: /start/xzM: lies outside the terrain"},
       {"parking in the water", EditLevel("J", "/parking/xzM", {75, 100}),
-       "J.json: parking: lies in the water"},
+       "J.json: /parking: lies in the water"},
       {"checkpoint in the water", EditLevel("S", "/checkpoints/0/xzM", {80, 110}),
-       "S.json: checkpoints[0]: lies in the water"},
+       "S.json: /checkpoints/0: lies in the water"},
       {"no checkpoint", EditLevel("J", "/checkpoints", json::array()),
-       "J.json: checkpoints: needs at least one checkpoint"},
+       "J.json: /checkpoints: needs at least one checkpoint"},
       {"no water", EditLevel("J", "/failZones", json::array()),
-       "J.json: failZones: needs at least one water zone"},
+       "J.json: /failZones: needs at least one water zone"},
       {"no route", EditLevel("J", "/failZones/0", {{"minXZM", {0, 60}}, {"maxXZM", {200, 76}}}),
-       "J.json: parking: no route from the start"},
+       "J.json: /parking: no route from the start"},
       {"respawn facing back", EditLevel("D", "/checkpoints/0/yawDeg", 180),
-       "D.json: checkpoints[0].yawDeg: faces away"},
+       "D.json: /checkpoints/0/yawDeg: faces away"},
       {"missing vehicle",
        [](const std::filesystem::path& dir) {
          WriteJson(dir / "vehicles.json", {{"vehicles", {"Ranger", "Ghost"}}});
        },
-       "Ghost.json: cannot be read"},
+       "Ghost.json: does not exist"},
   };
   for (const auto& c : cases) {
     trailhead::testing::TempDir dir;
@@ -126,7 +126,7 @@ TEST(LevelCheck, TheToolExitsOneOnAProblemAndZeroWithASummary) {
   trailhead::testing::ProcessResult bad =
       trailhead::testing::RunProcess({tool, "--content-dir", dir.str()});
   EXPECT_EQ(bad.exitCode, 1);
-  EXPECT_NE(bad.out.find("S.json: checkpoints: is missing"), std::string::npos) << bad.out;
+  EXPECT_NE(bad.out.find("S.json: /checkpoints: is missing"), std::string::npos) << bad.out;
 }
 
 }  // namespace

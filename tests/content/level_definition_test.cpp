@@ -26,21 +26,22 @@ TEST(LevelFormat, MissingOrWrongTypedFieldsAreRefusedNamingTheField) {
   std::string error;
   ASSERT_TRUE(LevelDefinition::Parse(good, &error).has_value()) << error;
   const std::pair<json, const char*> cases[] = {
-      {Without(good, "/schemaVersion"), "schemaVersion: is missing"},
-      {Without(good, "/terrain"), "terrain: is missing"},
-      {Without(good, "/terrain/seed"), "terrain.seed: is missing"},
-      {Without(good, "/checkpoints"), "checkpoints: is missing"},
-      {Without(good, "/failZones/0/minXZM"), "failZones[0].minXZM: is missing"},
-      {Without(good, "/parking"), "parking: is missing"},
-      {With(good, "/mode", "jungle"), "mode: must be a whole number"},
-      {With(good, "/timeS", 1.5), "timeS: must be a whole number"},
-      {With(good, "/start/xzM", {1}), "start.xzM: must be [x, z]"},
-      {With(good, "/terrain/roads/0/points/1", "x"), "terrain.roads[0].points[1]: must be"},
-      {With(good, "/parking", 3), "parking: must be an object"},
-      {With(good, "/cargo", {{"kind", "Crate"}, {"count", 1}}), "cargo.kind: must be one of"},
+      {Without(good, "/schemaVersion"), "level: /schemaVersion: is missing"},
+      {Without(good, "/terrain"), "level: /terrain: is missing"},
+      {Without(good, "/terrain/seed"), "level: /terrain/seed: is missing"},
+      {Without(good, "/checkpoints"), "level: /checkpoints: is missing"},
+      {Without(good, "/failZones/0/minXZM"), "level: /failZones/0/minXZM: is missing"},
+      {Without(good, "/parking"), "level: /parking: is missing"},
+      {With(good, "/mode", "jungle"), "level: /mode: must be a whole number"},
+      {With(good, "/timeS", 1.5), "level: /timeS: must be a whole number"},
+      {With(good, "/start/xzM", {1}), "level: /start/xzM: must be [x, z]"},
+      {With(good, "/terrain/roads/0/points/1", "x"), "level: /terrain/roads/0/points/1: must be"},
+      {With(good, "/parking", 3), "level: /parking: must be an object"},
+      {With(good, "/cargo", {{"kind", "Crate"}, {"count", 1}}),
+       "level: /cargo/kind: must be one of"},
       {With(good, "/areaTriggers", json::parse(R"([{"xzM": [1, 1], "content": {"kind": "x"}}])")),
-       "areaTriggers[0].content.kind"},
-      {With(good, "/props", json::object()), "props: must be a list"},
+       "level: /areaTriggers/0/content/kind: must be"},
+      {With(good, "/props", json::object()), "level: /props: must be a list"},
   };
   for (const auto& [document, expected] : cases) {
     error.clear();
@@ -78,18 +79,18 @@ TEST(LevelFormat, ValidationNamesTheFileAndTheFieldOfEachProblem) {
   ASSERT_TRUE(LevelDefinition::Parse(SmallLevel(), &error)->Validate("Small.json").empty());
   const json good = SmallLevel();
   const std::pair<json, const char*> cases[] = {
-      {With(good, "/checkpoints", json::array()), "checkpoints: needs at least one"},
-      {With(good, "/failZones", json::array()), "failZones: needs at least one"},
-      {With(good, "/parking/xzM", {75, 100}), "parking: lies in the water"},
-      {With(good, "/checkpoints/0/xzM", {70, 90}), "checkpoints[0]: lies in the water"},
-      {With(good, "/start/xzM", {-5, 40}), "start.xzM: lies outside the terrain"},
-      {With(good, "/end/xzM", {40, 260}), "end.xzM: lies outside the terrain"},
-      {With(good, "/parking/xzM", {400, 40}), "parking.xzM: lies outside the terrain"},
-      {With(good, "/mode", 3), "mode: must be 0"},
-      {With(good, "/timeS", 0), "timeS: must be"},
-      {With(good, "/introPath", {{1, 1}}), "introPath: needs at least 2 points"},
-      {With(good, "/cargo", {{"kind", "Box"}, {"count", 0}}), "cargo.count: must be"},
-      {With(good, "/failZones/0/maxXZM", {60, 120}), "failZones[0]: maxXZM must exceed"},
+      {With(good, "/checkpoints", json::array()), "/checkpoints: needs at least one"},
+      {With(good, "/failZones", json::array()), "/failZones: needs at least one"},
+      {With(good, "/parking/xzM", {75, 100}), "/parking: lies in the water"},
+      {With(good, "/checkpoints/0/xzM", {70, 90}), "/checkpoints/0: lies in the water"},
+      {With(good, "/start/xzM", {-5, 40}), "/start/xzM: lies outside the terrain"},
+      {With(good, "/end/xzM", {40, 260}), "/end/xzM: lies outside the terrain"},
+      {With(good, "/parking/xzM", {400, 40}), "/parking/xzM: lies outside the terrain"},
+      {With(good, "/mode", 3), "/mode: must be 0"},
+      {With(good, "/timeS", 0), "/timeS: must be"},
+      {With(good, "/introPath", {{1, 1}}), "/introPath: needs at least 2 points"},
+      {With(good, "/cargo", {{"kind", "Box"}, {"count", 0}}), "/cargo/count: must be"},
+      {With(good, "/failZones/0/maxXZM", {60, 120}), "/failZones/0: maxXZM must exceed"},
   };
   for (const auto& [document, expected] : cases) {
     std::optional<LevelDefinition> level = LevelDefinition::Parse(document, &error);
@@ -107,19 +108,19 @@ TEST(LevelFormat, FilesAndListsThatCannotBeReadSayWhichAndWhy) {
   trailhead::testing::TempDir dir;
   std::string error;
   EXPECT_FALSE(LevelDefinition::Load(dir.path() / "Nope.json", &error));
-  EXPECT_NE(error.find("Nope.json: cannot be read"), std::string::npos) << error;
+  EXPECT_NE(error.find("Nope.json: does not exist"), std::string::npos) << error;
   std::ofstream(dir.path() / "Broken.json") << "{\"schemaVersion\": 1,";
   EXPECT_FALSE(LevelDefinition::Load(dir.path() / "Broken.json", &error));
   EXPECT_NE(error.find("Broken.json: is not valid JSON"), std::string::npos) << error;
   testing::WriteJson(dir.path() / "Typed.json", With(SmallLevel(), "/rewardCoins", "many"));
   EXPECT_FALSE(LevelDefinition::Load(dir.path() / "Typed.json", &error));
-  EXPECT_NE(error.find("Typed.json: rewardCoins: must be a whole number"), std::string::npos)
+  EXPECT_NE(error.find("Typed.json: /rewardCoins: must be a whole number"), std::string::npos)
       << error;
 
   const std::pair<json, const char*> lists[] = {
-      {json::object(), "modes: is missing"},
-      {{{"modes", {{"A"}, {"B"}}}}, "modes: must be a list of 3 lists"},
-      {{{"modes", {{"A"}, {"B", 7}, {"C"}}}}, "modes[1][1]: must be a level name"},
+      {json::object(), "levels.json: /modes: is missing"},
+      {{{"modes", {{"A"}, {"B"}}}}, "levels.json: /modes: must be a list of 3 lists"},
+      {{{"modes", {{"A"}, {"B", 7}, {"C"}}}}, "levels.json: /modes/1/1: must be a string"},
   };
   for (const auto& [document, expected] : lists) {
     testing::WriteJson(dir.path() / "levels.json", document);

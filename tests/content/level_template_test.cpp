@@ -134,7 +134,8 @@ TEST_F(LevelTemplates, StrayMissingOrBrokenNamesLoadNothingAndSayWhy) {
   EXPECT_EQ(engine::Resources::Load("Levels/Missing"), nullptr);
   EXPECT_TRUE(log.Contains("Missing.json: cannot be read"));
   EXPECT_EQ(engine::Resources::Load("Levels/Broken"), nullptr);
-  EXPECT_TRUE(log.Contains("Broken.json: is not valid JSON"));
+  // The text ends where the list's first element should be.
+  EXPECT_TRUE(log.Contains("Broken.json: /0: is not valid JSON"));
 }
 
 TEST_F(LevelTemplates, WaterUsesTheScenesSharedMaterial) {

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
+
 #include "content/vehicle_template.h"
 #include "mission/m_car_controller.h"
 #include "platform/engine/resources.h"
@@ -60,7 +62,8 @@ TEST(Vehicles, MalformedFilesAreRefusedWithTheReason) {
     bad[nlohmann::json::json_pointer(pointer)] = value;
     error.clear();
     EXPECT_FALSE(VehicleDefinition::Parse(bad, &error).has_value()) << pointer;
-    EXPECT_FALSE(error.empty()) << pointer;
+    EXPECT_NE(error.find(std::string("vehicle: ") + pointer + ": "), std::string::npos)
+        << "got: " << error;
   }
   EXPECT_FALSE(VehicleDefinition::Parse(nlohmann::json::array(), &error).has_value());
 }

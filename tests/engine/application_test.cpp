@@ -72,8 +72,9 @@ TEST(Settings, OverlayMergesOverTheBase) {
   EXPECT_EQ(settings.GetInt("/missing", 7), 7);
   EXPECT_EQ(settings.GetString("/a/b", "fallback"), "fallback") << "a number is not a string";
   EXPECT_EQ(settings.GetInt("not a pointer", 3), 3);
-  settings.Merge(nlohmann::json::parse(
-      R"({"huge":1e20,"big":9999999999,"neg":-3.7,"u":18446744073709551615})"));
+  ASSERT_TRUE(settings.MergeText(
+      R"({"huge":1e20,"big":9999999999,"neg":-3.7,"u":18446744073709551615})", "extra", &error))
+      << error;
   EXPECT_EQ(settings.GetInt("/huge", 5), 5) << "out of range reads as the fallback";
   EXPECT_EQ(settings.GetInt("/big", 5), 5);
   EXPECT_EQ(settings.GetInt("/u", 5), 5);

@@ -1,5 +1,7 @@
 #include "tests/vehicle/vehicle_fixture.h"
 
+#include "platform/engine/json_reader.h"
+
 namespace trailhead::testing {
 namespace {
 
@@ -155,13 +157,21 @@ TEST_F(Jeep, WheelsTurnWithTheCarAndKeepTurnsOthersGiveThem) {
 }
 
 TEST_F(Jeep, TuningReadsFromItsFileKeys) {
-  const VehicleTuning tuning = VehicleTuning::FromJson(
-      {{"massKg", 1650}, {"topSpeedKmh", 95.5}, {"allWheelDrive", false}, {"unknown", 3}});
+  engine::JsonReader reader;
+  ASSERT_TRUE(reader.ParseText(
+      R"({"massKg": 1650, "topSpeedKmh": 95.5, "allWheelDrive": false, "unknown": 3})", "jeep"));
+  VehicleTuning tuning;
+  VehicleTuning::Read(reader.root(), &tuning);
+  ASSERT_TRUE(reader.ok()) << reader.error();
   EXPECT_FLOAT_EQ(tuning.massKg, 1650.0f);
   EXPECT_FLOAT_EQ(tuning.topSpeedKmh, 95.5f);
   EXPECT_FALSE(tuning.allWheelDrive);
   EXPECT_FLOAT_EQ(tuning.brakeForceN, VehicleTuning{}.brakeForceN);
-  EXPECT_FLOAT_EQ(VehicleTuning::FromJson(tuning.ToJson()).massKg, 1650.0f);
+
+  // A value of the wrong kind is refused by name rather than read as a default.
+  ASSERT_TRUE(reader.ParseText(R"({"massKg": "heavy"})", "jeep"));
+  VehicleTuning::Read(reader.root(), &tuning);
+  EXPECT_EQ(reader.error(), "jeep: /massKg: must be a number");
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "platform/engine/resources.h"
 
+#include <algorithm>
 #include <map>
 
 #include "platform/engine/engine.h"
@@ -32,6 +33,41 @@ std::shared_ptr<const Template> Resources::Load(const std::string& path) {
       best != nullptr ? (*best)(path.substr(bestLength)) : nullptr;
   if (result == nullptr) Log::Error("Resources.Load: nothing found at \"" + path + "\"");
   return result;
+}
+
+PreparedCache& Resources::Prepared() {
+  // Four levels cover a mode's worth of retries and the next mission without holding every
+  // generated ground in memory.
+  static PreparedCache cache(4);
+  return cache;
+}
+
+std::shared_ptr<const void> PreparedCache::FindAny(const std::filesystem::path& file,
+                                                   std::type_index type, Stamp stamp) {
+  const std::lock_guard lock(mutex_);
+  for (const Entry& entry : entries_) {
+    if (entry.file == file && entry.type == type && entry.stamp == stamp) return entry.resource;
+  }
+  return nullptr;
+}
+
+void PreparedCache::StoreAny(const std::filesystem::path& file, std::type_index type, Stamp stamp,
+                             std::shared_ptr<const void> resource) {
+  const std::lock_guard lock(mutex_);
+  std::erase_if(entries_,
+                [&](const Entry& entry) { return entry.file == file && entry.type == type; });
+  entries_.push_back({file, type, stamp, std::move(resource)});
+  while (entries_.size() > capacity_) entries_.pop_front();
+}
+
+std::size_t PreparedCache::size() const {
+  const std::lock_guard lock(mutex_);
+  return entries_.size();
+}
+
+void PreparedCache::Clear() {
+  const std::lock_guard lock(mutex_);
+  entries_.clear();
 }
 
 }  // namespace trailhead::engine

@@ -2,77 +2,107 @@
 
 #include <cmath>
 #include <cstdint>
-#include <fstream>
 #include <limits>
+#include <set>
+
+#include <nlohmann/json.hpp>
+
+#include "platform/engine/json_reader.h"
+#include "platform/engine/log.h"
 
 namespace trailhead::engine {
+
+struct Settings::Document {
+  nlohmann::json json = nlohmann::json::object();
+  std::set<std::string> warned;
+
+  // The value at the pointer, or nullptr (a malformed pointer included).
+  const nlohmann::json* Find(const std::string& pointer) const {
+    try {
+      const nlohmann::json::json_pointer at(pointer);
+      return json.contains(at) ? &json.at(at) : nullptr;
+    } catch (const nlohmann::json::exception&) {
+      return nullptr;
+    }
+  }
+
+  // The value at the pointer when it is of the asked kind. A value of another kind is an
+  // authoring mistake: it is said once per pointer, and the caller's fallback is used.
+  const nlohmann::json* Find(const std::string& pointer, bool (nlohmann::json::*isKind)() const,
+                             const char* kind) {
+    const nlohmann::json* value = Find(pointer);
+    if (value == nullptr || (value->*isKind)()) return value;
+    if (warned.insert(pointer).second)
+      Log::Warning("settings: " + pointer + ": must be " + kind + "; using the default");
+    return nullptr;
+  }
+};
+
 namespace {
-bool ReadJson(const std::filesystem::path& path, nlohmann::json* out, std::string* error) {
-  std::ifstream in(path);
-  if (!in) {
-    *error = "cannot read settings file " + path.string();
-    return false;
-  }
-  nlohmann::json parsed = nlohmann::json::parse(in, nullptr, false);
-  if (parsed.is_discarded() || !parsed.is_object()) {
-    *error = "settings file " + path.string() + " is not a JSON object";
-    return false;
-  }
-  *out = std::move(parsed);
-  return true;
+bool ReadObject(JsonReader& reader, const std::filesystem::path& file, std::string* error) {
+  if (reader.ParseFile(file)) reader.root().ExpectObject();
+  if (reader.ok()) return true;
+  *error = reader.error();
+  return false;
 }
 }  // namespace
 
+Settings::Settings() : document_(std::make_unique<Document>()) {}
+Settings::~Settings() = default;
+Settings::Settings(Settings&&) noexcept = default;
+Settings& Settings::operator=(Settings&&) noexcept = default;
+
 bool Settings::Load(const std::filesystem::path& base, const std::filesystem::path& overlay,
                     std::string* error) {
-  nlohmann::json document;
-  if (!ReadJson(base, &document, error)) return false;
-  document_ = std::move(document);
-  if (!overlay.empty()) {
-    nlohmann::json patch;
-    if (!ReadJson(overlay, &patch, error)) return false;
-    Merge(patch);
-  }
+  JsonReader reader;
+  if (!ReadObject(reader, base, error)) return false;
+  document_->json = reader.document();
+  if (overlay.empty()) return true;
+  if (!ReadObject(reader, overlay, error)) return false;
+  document_->json.merge_patch(reader.document());
   return true;
 }
 
-void Settings::Merge(const nlohmann::json& overlay) { document_.merge_patch(overlay); }
-
-nlohmann::json Settings::Get(const std::string& pointer) const {
-  try {
-    const nlohmann::json::json_pointer at(pointer);
-    return document_.contains(at) ? document_.at(at) : nlohmann::json();
-  } catch (const nlohmann::json::exception&) {
-    return nlohmann::json();
+bool Settings::MergeText(std::string_view text, const std::string& name, std::string* error) {
+  JsonReader reader;
+  if (reader.ParseText(text, name)) reader.root().ExpectObject();
+  if (!reader.ok()) {
+    *error = reader.error();
+    return false;
   }
+  document_->json.merge_patch(reader.document());
+  return true;
 }
 
+bool Settings::Has(const std::string& pointer) const { return document_->Find(pointer) != nullptr; }
+
 std::string Settings::GetString(const std::string& pointer, const std::string& fallback) const {
-  const nlohmann::json value = Get(pointer);
-  return value.is_string() ? value.get<std::string>() : fallback;
+  const nlohmann::json* value = document_->Find(pointer, &nlohmann::json::is_string, "a string");
+  return value != nullptr ? value->get<std::string>() : fallback;
 }
 
 int Settings::GetInt(const std::string& pointer, int fallback) const {
-  const nlohmann::json value = Get(pointer);
-  if (!value.is_number()) return fallback;
+  const nlohmann::json* value = document_->Find(pointer, &nlohmann::json::is_number, "a number");
+  if (value == nullptr) return fallback;
   // A hand-edited file may hold anything; a number outside int's range reads as the fallback
   // rather than being converted with undefined results.
-  const double number = value.get<double>();
+  const double number = value->get<double>();
   if (!std::isfinite(number) || number < std::numeric_limits<int>::min() ||
       number > std::numeric_limits<int>::max())
     return fallback;
-  return value.is_number_integer() ? static_cast<int>(value.get<std::int64_t>())
-                                   : static_cast<int>(number);
+  return value->is_number_integer() ? static_cast<int>(value->get<std::int64_t>())
+                                    : static_cast<int>(number);
 }
 
 double Settings::GetDouble(const std::string& pointer, double fallback) const {
-  const nlohmann::json value = Get(pointer);
-  return value.is_number() ? value.get<double>() : fallback;
+  const nlohmann::json* value = document_->Find(pointer, &nlohmann::json::is_number, "a number");
+  return value != nullptr ? value->get<double>() : fallback;
 }
 
 bool Settings::GetBool(const std::string& pointer, bool fallback) const {
-  const nlohmann::json value = Get(pointer);
-  return value.is_boolean() ? value.get<bool>() : fallback;
+  const nlohmann::json* value =
+      document_->Find(pointer, &nlohmann::json::is_boolean, "true or false");
+  return value != nullptr ? value->get<bool>() : fallback;
 }
 
 }  // namespace trailhead::engine

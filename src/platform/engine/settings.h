@@ -1,36 +1,42 @@
 #pragma once
 
 #include <filesystem>
+#include <memory>
 #include <string>
-
-#include <nlohmann/json.hpp>
+#include <string_view>
 
 namespace trailhead::engine {
 
 /// The authored settings: content/settings.json, with an optional file merged over it.
-/// Values are read by JSON pointer ("/application/identifier"). Main thread only.
+/// Values are read by JSON pointer ("/application/identifier"); a value that is missing reads
+/// as the caller's fallback, and so does one of another kind, with a warning (once per pointer).
+/// Main thread only.
 class Settings {
  public:
-  Settings() = default;
-  explicit Settings(nlohmann::json document) : document_(std::move(document)) {}
+  Settings();
+  ~Settings();
+  Settings(Settings&&) noexcept;
+  Settings& operator=(Settings&&) noexcept;
 
   /// Loads `base` and merges `overlay` (when not empty) over it. On failure returns false
-  /// and says why in `error`; the settings then hold what could be read.
+  /// and says why in `error` ("<file>: <why>"); the settings then hold what could be read.
   bool Load(const std::filesystem::path& base, const std::filesystem::path& overlay,
             std::string* error);
-  /// Merges a JSON document over the current one (RFC 7386 merge patch).
-  void Merge(const nlohmann::json& overlay);
+  /// Merges a JSON object given as text over the current settings (RFC 7386 merge patch);
+  /// `name` stands for its origin in the error. False, with nothing merged, when it is not one.
+  bool MergeText(std::string_view text, const std::string& name, std::string* error);
 
   std::string GetString(const std::string& pointer, const std::string& fallback = {}) const;
+  /// Numbers outside int's range read as the fallback; fractions are cut toward zero.
   int GetInt(const std::string& pointer, int fallback = 0) const;
   double GetDouble(const std::string& pointer, double fallback = 0.0) const;
   bool GetBool(const std::string& pointer, bool fallback = false) const;
-  /// The value at the pointer, or null.
-  nlohmann::json Get(const std::string& pointer) const;
-  const nlohmann::json& document() const { return document_; }
+  /// Whether anything is set at the pointer.
+  bool Has(const std::string& pointer) const;
 
  private:
-  nlohmann::json document_ = nlohmann::json::object();
+  struct Document;
+  std::unique_ptr<Document> document_;
 };
 
 }  // namespace trailhead::engine

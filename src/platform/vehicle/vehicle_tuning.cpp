@@ -1,9 +1,11 @@
 #include "platform/vehicle/vehicle_tuning.h"
 
+#include "platform/engine/json_reader.h"
+
 namespace trailhead::vehicle {
 namespace {
 
-// One table drives reading and writing, so that a key cannot be missed in one of them.
+// The file keys, one per number field.
 template <class Visit>
 void ForEachField(VehicleTuning& t, Visit visit) {
   visit("massKg", t.massKg);
@@ -36,23 +38,10 @@ void ForEachField(VehicleTuning& t, Visit visit) {
 
 }  // namespace
 
-VehicleTuning VehicleTuning::FromJson(const nlohmann::json& object) {
-  VehicleTuning tuning;
-  if (!object.is_object()) return tuning;
-  ForEachField(tuning, [&](const char* key, float& value) {
-    if (auto it = object.find(key); it != object.end() && it->is_number()) value = it->get<float>();
-  });
-  if (auto it = object.find("allWheelDrive"); it != object.end() && it->is_boolean())
-    tuning.allWheelDrive = it->get<bool>();
-  return tuning;
-}
-
-nlohmann::json VehicleTuning::ToJson() const {
-  nlohmann::json object = nlohmann::json::object();
-  VehicleTuning copy = *this;
-  ForEachField(copy, [&](const char* key, float& value) { object[key] = value; });
-  object["allWheelDrive"] = allWheelDrive;
-  return object;
+void VehicleTuning::Read(const engine::JsonValue& object, VehicleTuning* tuning) {
+  if (!object.ExpectObject(engine::Presence::Optional)) return;
+  ForEachField(*tuning, [&](const char* key, float& value) { object.Read(key, &value); });
+  object.Read("allWheelDrive", &tuning->allWheelDrive);
 }
 
 }  // namespace trailhead::vehicle

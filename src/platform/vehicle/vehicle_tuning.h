@@ -1,11 +1,13 @@
 #pragma once
 
-#include <nlohmann/json.hpp>
+namespace trailhead::engine {
+class JsonValue;
+}
 
 namespace trailhead::vehicle {
 
 /// How a jeep drives. Units are in the names; a vehicle file's "physics" object uses the same
-/// keys (see `FromJson`). Plain data.
+/// keys (see `Read`). Plain data.
 struct VehicleTuning {
   float massKg = 1400.0f;
   float topSpeedKmh = 110.0f;
@@ -36,10 +38,9 @@ struct VehicleTuning {
   float centerOfMassHeightM = -0.1f;  // lowered centre of mass, relative to the body origin
   float resetLiftM = 0.6f;            // how far ResetUpright lifts the jeep
 
-  /// Reads the keys above from a JSON object; absent keys keep their defaults.
-  static VehicleTuning FromJson(const nlohmann::json& object);
-  /// The same keys, every field written.
-  nlohmann::json ToJson() const;
+  /// Reads the keys above from a JSON object into `tuning`; absent keys keep what it holds, and
+  /// a value of the wrong kind is a problem reported through the object's reader.
+  static void Read(const engine::JsonValue& object, VehicleTuning* tuning);
 };
 
 }  // namespace trailhead::vehicle
