@@ -31,6 +31,7 @@
 #include "platform/store/key_value_store.h"
 #include "platform/vehicle/car_controller.h"
 #include "progress/player_prefs_handler.h"
+#include "tests/support/gl_gate.h"
 #include "tests/support/process.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/test_game.h"
@@ -384,7 +385,7 @@ TEST(AutoplayRun, DrivesThroughTheWindowedInputPathToo) {
   std::ifstream file(dir.path() / "trailhead.log");
   const std::string log((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
   if (result.err.find("a window needs a display") != std::string::npos)
-    GTEST_SKIP() << "no offscreen GL here: " << result.err;
+    TRAILHEAD_SKIP_WITHOUT_GL() << "no offscreen GL here: " << result.err;
   EXPECT_NE(log.find("route planned"), std::string::npos) << log;
   EXPECT_EQ(log.find("stuck at"), std::string::npos) << log;
   EXPECT_EQ(result.exitCode, 1) << "the frame budget ends the run before the mission";

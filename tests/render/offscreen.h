@@ -15,7 +15,8 @@ namespace trailhead::render::testing {
 inline void UseOffscreenDriver() { ::setenv("SDL_VIDEODRIVER", "offscreen", 1); }
 
 /// An engine with an offscreen window and a renderer in its frame loop. `ready()` is false
-/// (with the reason in `error`) when no context could be made; tests then skip.
+/// (with the reason in `error`) when no context could be made; tests then skip, or fail where GL is
+/// required (tests/support/gl_gate.h).
 struct OffscreenRenderer {
   explicit OffscreenRenderer(int width = 320, int height = 180, bool gles = false) {
     UseOffscreenDriver();

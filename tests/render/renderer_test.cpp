@@ -10,6 +10,7 @@
 #include "platform/render/mesh_renderer.h"
 #include "platform/render/render_settings.h"
 #include "tests/render/offscreen.h"
+#include "tests/support/gl_gate.h"
 
 namespace trailhead::render {
 namespace {
@@ -59,7 +60,7 @@ class RendererScene : public ::testing::TestWithParam<bool> {
  protected:
   void SetUp() override {
     gl_ = std::make_unique<OffscreenRenderer>(320, 180, GetParam());
-    if (!gl_->ready()) GTEST_SKIP() << "no GL context offscreen: " << gl_->error;
+    if (!gl_->ready()) TRAILHEAD_SKIP_WITHOUT_GL() << "no GL context offscreen: " << gl_->error;
     engine().RegisterScene("Test", {[this](engine::Scene&) { Build(); }, {}});
     engine().LoadSceneNow("Test");
   }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/render/offscreen.h"
+#include "tests/support/gl_gate.h"
 
 namespace trailhead::render {
 namespace {
@@ -21,8 +22,10 @@ TEST_P(ShaderCompile, EveryShaderCompilesAndLinks) {
   options.preferGles = gles;
   std::string error;
   const std::unique_ptr<Window> window = Window::Open(engine, options, &error);
-  if (window == nullptr) GTEST_SKIP() << "no GL context under SDL_VIDEODRIVER=offscreen: " << error;
-  if (window->gles() != gles) GTEST_SKIP() << "no " << profile << " context offscreen";
+  if (window == nullptr)
+    TRAILHEAD_SKIP_WITHOUT_GL() << "no GL context under SDL_VIDEODRIVER=offscreen: " << error;
+  if (window->gles() != gles)
+    TRAILHEAD_SKIP_WITHOUT_GL() << "no " << profile << " context offscreen";
 
   const GlslDialect dialect = gles ? GlslDialect::Es300 : GlslDialect::Core330;
   EXPECT_EQ(CurrentDialect(), dialect);

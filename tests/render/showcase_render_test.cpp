@@ -11,6 +11,7 @@
 #include "platform/render/palette.h"
 #include "platform/render/png_writer.h"
 #include "tests/render/offscreen.h"
+#include "tests/support/gl_gate.h"
 #include "tests/support/process.h"
 #include "tests/support/temp_dir.h"
 
@@ -100,7 +101,8 @@ TEST_P(ShowcaseScreenshot, ShowsSkyTerrainAndMinimap) {
     app::Game game(ShowcaseOptions(dir, shot));
     int exitCode = 0;
     ASSERT_TRUE(game.Boot(&exitCode)) << exitCode;
-    if (game.options().headless) GTEST_SKIP() << "no offscreen GL context on this machine";
+    if (game.options().headless)
+      TRAILHEAD_SKIP_WITHOUT_GL() << "no offscreen GL context on this machine";
     EXPECT_EQ(game.Run(), 0);
   }
   Image image;

@@ -3,8 +3,15 @@
 # screenshot of what the window showed.
 set -euo pipefail
 game="$1"
-if ! command -v xvfb-run >/dev/null; then
-  echo "xvfb-run is not installed"
+# In CI (or with TRAILHEAD_REQUIRE_GL=1) a missing X server is a failure, not a skip, so that
+# a broken window path cannot pass unseen.
+required=0
+if [ "${CI:-}" = true ] || [ "${CI:-}" = 1 ] || [ "${TRAILHEAD_REQUIRE_GL:-}" = 1 ]; then
+  required=1
+fi
+if ! command -v xvfb-run >/dev/null || ! command -v xauth >/dev/null; then
+  echo "xvfb-run or xauth is not installed (scripts/setup installs them)"
+  [ "$required" = 1 ] && exit 1
   exit 77
 fi
 work="$(mktemp -d)"
