@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <signal.h>
 #include <spawn.h>
@@ -128,9 +129,29 @@ int RunUntilSignalled(const TempDir& dir, int signal) {
       if (line.find("booted") != std::string::npos) return true;
     return false;
   };
+  // Then for the first frame's commit, which a sanitizer build may reach well after the boot:
+  // the first frame also waits for the boot's background jobs.
+  const auto committed = [&] {
+    sqlite3* db = nullptr;
+    const std::string path = (dir.path() / "store.db").string();
+    int found = 0;
+    if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+      sqlite3_exec(
+          db, "SELECT 1 FROM entries WHERE key = 'MobileRam'",
+          [](void* out, int, char**, char**) {
+            *static_cast<int*>(out) = 1;
+            return 0;
+          },
+          &found, nullptr);
+    }
+    sqlite3_close(db);
+    return found == 1;
+  };
   for (int i = 0; i < 1000 && !booted(); ++i)
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  for (int i = 0; i < 1000 && !committed(); ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));
   kill(pid, signal);
   int status = 0;
   waitpid(pid, &status, 0);
