@@ -1,5 +1,7 @@
 #include "frontend/vehicle_selection.h"
 
+#include "engagement/achievement_catalog.h"
+
 #include <string>
 
 #include "frontend/main_menu.h"
@@ -28,12 +30,6 @@ void Glide(const engine::Ref<ui::Image>& bar, float target) {
 }
 
 void PlayPurchase() { UiSounds::Play(UiSound::Purchase); }
-
-void OfferVehicleAchievement() {
-  using store::PlayerPrefs;
-  if (PlayerPrefs::GetInt("Achievement2Claimed") == 0)
-    PlayerPrefs::SetInt("Achievement2Available", 1);
-}
 
 }  // namespace
 
@@ -95,7 +91,8 @@ void VehicleSelection::BuyVehicle() {
   Show(buyButton, false);
   Show(selectButton, true);
   PlayPurchase();
-  if (currentVehicle == AchievementVehicle) OfferVehicleAchievement();
+  engagement::AchievementCatalog::Report(engagement::AchievementMeasure::VehicleBought,
+                                         currentVehicle);
 }
 
 void VehicleSelection::OpenStore() {

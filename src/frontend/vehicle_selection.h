@@ -41,8 +41,6 @@ class VehicleSelection : public engine::Component {
 
   /// Fraction of the remaining distance each stat bar covers per frame.
   static constexpr float StatGlide = 0.05f;
-  /// Buying this vehicle makes the second achievement available.
-  static constexpr int AchievementVehicle = 4;
 
   void Next();
   void Previous();
