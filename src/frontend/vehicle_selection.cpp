@@ -45,6 +45,9 @@ void VehicleSelection::OnEnable() {
     vehiclesUnlocked[i] =
         database != nullptr && database->GetVehicleUnlocked(static_cast<int>(i)) != 0;
   if (!vehiclesUnlocked.empty()) vehiclesUnlocked[0] = true;
+  // Ownership may have changed while the panel was closed (the daily calendar gives jeeps),
+  // so the buttons of the last visit cannot be trusted.
+  RefreshButtons();
 }
 
 void VehicleSelection::Update() {
@@ -77,6 +80,7 @@ void VehicleSelection::Previous() {
 
 void VehicleSelection::BuyVehicle() {
   PlayButtonClick();
+  if (IsOwned(currentVehicle)) return;
   progress::Data_Container* wallet = progress::Data_Container::Instance();
   const int price = At(prices, currentVehicle);
   if (wallet == nullptr || wallet->Coins() < price) {
@@ -118,6 +122,13 @@ void VehicleSelection::Continue() {
 void VehicleSelection::ShowModel(int index, bool show) {
   if (index >= 0 && index < static_cast<int>(vehicles.size()))
     Show(vehicles[static_cast<size_t>(index)], show);
+}
+
+bool VehicleSelection::IsOwned(int index) const {
+  // The store is asked too: it is the truth even when the panel's copy is from before a gift.
+  if (index == 0 || At(vehiclesUnlocked, index)) return true;
+  const progress::DatabaseManager* database = progress::DatabaseManager::instance.get();
+  return database != nullptr && database->GetVehicleUnlocked(index) != 0;
 }
 
 void VehicleSelection::RefreshButtons() {

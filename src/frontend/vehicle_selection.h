@@ -56,6 +56,7 @@ class VehicleSelection : public engine::Component {
 
  private:
   int lastIndex() const { return static_cast<int>(prices.size()) - 1; }
+  bool IsOwned(int index) const;
   void ShowModel(int index, bool show);
   void RefreshButtons();
 };

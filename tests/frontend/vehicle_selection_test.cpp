@@ -137,6 +137,90 @@ TEST_F(VehicleSelectionTest, BuyingPaysThePriceOnlyWhenTheCoinsCoverIt) {
   }
 }
 
+// The panel reads ownership each time it opens, so the buttons it shows must come from that
+// reading, not from the visit before: a jeep the daily calendar gave meanwhile is selectable.
+TEST_F(VehicleSelectionTest, OpeningShowsTheButtonsOfTheJeepOnDisplayAsOwnedNow) {
+  const struct {
+    const char* what;
+    int vehicle;
+    int calendarDay;  // day index claimed while the panel was closed; -1: none
+    bool owned;
+  } cases[] = {
+      {"calendar day 3 gives jeep 1", 1, 2, true},
+      {"calendar day 6 gives jeep 2", 2, 5, true},
+      {"a coin day leaves jeep 1 locked", 1, 0, false},
+      {"nothing claimed", 3, -1, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    store->DeleteAll();
+    Open();
+    StepTo(c.vehicle);
+    ASSERT_TRUE(Shown(selection->buyButton));
+    selection->Back();
+    selection->priceText->text = "stale";
+    if (c.calendarDay >= 0) progress::Data_Container::DailyRewardCallBack(c.calendarDay, 0);
+
+    Open();
+    EXPECT_EQ(Shown(selection->selectButton), c.owned);
+    EXPECT_EQ(Shown(selection->buyButton), !c.owned);
+    if (!c.owned) {
+      EXPECT_EQ(selection->priceText->text,
+                "Buy: " + std::to_string(selection->prices[static_cast<size_t>(c.vehicle)]));
+    }
+    while (selection->currentVehicle > 0) selection->Previous();
+    selection->Back();
+  }
+}
+
+// Whatever the buttons show, an owned jeep is never sold again.
+TEST_F(VehicleSelectionTest, BuyingAJeepThatIsAlreadyOwnedTakesNothing) {
+  const struct {
+    const char* what;
+    int vehicle;
+    bool ownedBeforeOpening;  // else it becomes owned while the panel shows BUY
+  } cases[] = {
+      {"the first jeep", 0, true},
+      {"jeep 1 owned while the panel shows BUY", 1, false},
+      {"jeep 4 owned while the panel shows BUY", 4, false},
+      {"jeep 3 bought on an earlier visit", 3, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    store->DeleteAll();
+    const std::string key = "Vehicle" + std::to_string(c.vehicle);
+    if (c.ownedBeforeOpening && c.vehicle != 0) PlayerPrefs::SetInt(key, 1);
+    selection->currentVehicle = 0;
+    for (auto& model : selection->vehicles) model->SetActive(false);
+    panel->SetActive(false);
+    Open();
+    StepTo(c.vehicle);
+    if (!c.ownedBeforeOpening) PlayerPrefs::SetInt(key, 1);
+    wallet->Coins(100000);
+    int coinWrites = 0;
+    auto counter = wallet->onCoinsUpdate.AddListener([&] { ++coinWrites; });
+
+    selection->BuyVehicle();
+    EXPECT_EQ(wallet->Coins(), 100000);
+    EXPECT_EQ(coinWrites, 0);
+    EXPECT_FALSE(Shown(selection->notEnoughCashPanel));
+    EXPECT_EQ(PlayerPrefs::GetInt("Achievement2Available", -1), -1);
+    wallet->onCoinsUpdate.RemoveListener(counter);
+  }
+
+  // A purchase that went through is not charged again by a second press.
+  store->DeleteAll();
+  selection->currentVehicle = 0;
+  for (auto& model : selection->vehicles) model->SetActive(false);
+  panel->SetActive(false);
+  Open();
+  StepTo(2);
+  wallet->Coins(5000);
+  selection->BuyVehicle();
+  selection->BuyVehicle();
+  EXPECT_EQ(wallet->Coins(), 3000);
+}
+
 TEST_F(VehicleSelectionTest, ContinueStoresTheJeepOnDisplayAndOpensTheLevels) {
   Open();
   StepTo(3);
