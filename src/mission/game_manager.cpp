@@ -186,8 +186,9 @@ void GameManager::objectivesenbable() {
 engine::Routine GameManager::WriteText(std::string objective) {
   SetText(writeText, "");
   co_await StaticObjects::waitHalfSecond;
-  for (char c : objective) {
-    if (writeText) writeText->text += c;
+  // Whole characters, so that a label never shows half of one.
+  for (const std::string& character : MissionRules::Utf8Characters(objective)) {
+    if (writeText) writeText->text += character;
     co_await engine::NextFrame{};
     co_await engine::NextFrame{};
   }

@@ -44,6 +44,53 @@ std::string ModeName(int mode) {
   }
 }
 
+namespace {
+
+unsigned char ByteAt(std::string_view text, std::size_t at) {
+  return at < text.size() ? static_cast<unsigned char>(text[at]) : 0;
+}
+
+bool InRange(unsigned char byte, unsigned char low, unsigned char high) {
+  return byte >= low && byte <= high;
+}
+
+// Bytes of the well-formed character starting at `at` (the Unicode standard's table of
+// well-formed byte sequences), or 1 for a byte that starts none.
+std::size_t CharacterLength(std::string_view text, std::size_t at) {
+  const unsigned char lead = ByteAt(text, at);
+  const unsigned char second = ByteAt(text, at + 1);
+  auto tail = [&](std::size_t count) {
+    for (std::size_t i = 2; i < count; ++i)
+      if (!InRange(ByteAt(text, at + i), 0x80, 0xBF)) return false;
+    return true;
+  };
+  if (lead < 0x80) return 1;
+  if (InRange(lead, 0xC2, 0xDF)) return InRange(second, 0x80, 0xBF) ? 2 : 1;
+  if (InRange(lead, 0xE0, 0xEF)) {
+    const unsigned char low = lead == 0xE0 ? 0xA0 : 0x80;
+    const unsigned char high = lead == 0xED ? 0x9F : 0xBF;
+    return InRange(second, low, high) && tail(3) ? 3 : 1;
+  }
+  if (InRange(lead, 0xF0, 0xF4)) {
+    const unsigned char low = lead == 0xF0 ? 0x90 : 0x80;
+    const unsigned char high = lead == 0xF4 ? 0x8F : 0xBF;
+    return InRange(second, low, high) && tail(4) ? 4 : 1;
+  }
+  return 1;
+}
+
+}  // namespace
+
+std::vector<std::string> Utf8Characters(std::string_view text) {
+  std::vector<std::string> pieces;
+  for (std::size_t at = 0; at < text.size();) {
+    const std::size_t length = CharacterLength(text, at);
+    pieces.emplace_back(text.substr(at, length));
+    at += length;
+  }
+  return pieces;
+}
+
 void PlayTimeCounter::Start(int startSecond) {
   started_ = true;
   countedUpTo_ = startSecond;

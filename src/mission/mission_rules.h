@@ -1,6 +1,8 @@
 #pragma once
 
 #include <string>
+#include <string_view>
+#include <vector>
 
 namespace trailhead::mission {
 
@@ -32,6 +34,10 @@ bool CanSkipLevel(int currentLevel, int levelCount);
 
 /// The mode's name as analytics reports it ("Jungle", "Desert", "Snow"; other modes: "").
 std::string ModeName(int mode);
+
+/// UTF-8 text cut into whole characters (code points), the steps of the objective typewriter;
+/// a byte that starts no well-formed character is a piece of its own.
+std::vector<std::string> Utf8Characters(std::string_view text);
 
 /// Counts a mission's play time once: each update adds only what was not counted yet.
 class PlayTimeCounter {

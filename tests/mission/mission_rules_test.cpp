@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "mission/mission_rules.h"
 
 namespace trailhead::mission {
@@ -75,6 +78,35 @@ TEST(MissionRules, PlayTimeIsCountedOncePerSecond) {
   EXPECT_EQ(counter.TakeUncounted(110), 100) << "completed 100 s after the start";
   EXPECT_EQ(counter.TakeUncounted(130), 20) << "left 20 s later: only the new 20";
   EXPECT_EQ(counter.TakeUncounted(130), 0);
+}
+
+// The typewriter's steps: whole characters, and a broken byte on its own rather than swallowing
+// the bytes after it.
+TEST(MissionRules, TextSplitsIntoWholeUtf8Characters) {
+  using Pieces = std::vector<std::string>;
+  const struct {
+    const char* what;
+    std::string text;
+    Pieces pieces;
+  } cases[] = {
+      {"empty", "", {}},
+      {"ASCII", "Go!", {"G", "o", "!"}},
+      {"two bytes", "Ü1", {"\xC3\x9C", "1"}},
+      {"three bytes",
+       "a\xE2\x80\x93"
+       "b",
+       {"a", "\xE2\x80\x93", "b"}},
+      {"four bytes", "\xF0\x9F\x9A\x99!", {"\xF0\x9F\x9A\x99", "!"}},
+      {"cut short at the end", "a\xE2\x80", {"a", "\xE2", "\x80"}},
+      {"stray continuation byte", "\x80x", {"\x80", "x"}},
+      {"lead byte without continuation", "\xC3(", {"\xC3", "("}},
+      {"overlong form", "\xC0\xAF", {"\xC0", "\xAF"}},
+      {"overlong three bytes", "\xE0\x80\xAF", {"\xE0", "\x80", "\xAF"}},
+      {"surrogate", "\xED\xA0\x80", {"\xED", "\xA0", "\x80"}},
+      {"beyond U+10FFFF", "\xF4\x90\x80\x80", {"\xF4", "\x90", "\x80", "\x80"}},
+      {"highest code point", "\xF4\x8F\xBF\xBF", {"\xF4\x8F\xBF\xBF"}},
+  };
+  for (const auto& c : cases) EXPECT_EQ(Utf8Characters(c.text), c.pieces) << c.what;
 }
 
 }  // namespace
