@@ -230,7 +230,10 @@ void GameManager::Update() {
     engine::Engine* engine = engine::Engine::Current();
     if (engine::Scene* scene = engine->activeScene()) engine->LoadScene(scene->name);
   }
-  if (input::Input::GetKeyDown(SDL_SCANCODE_N)) Next();
+  // The loading screen covers the Next button; the key must not reach past it either.
+  if (input::Input::GetKeyDown(SDL_SCANCODE_N) &&
+      !(loadingPanel && loadingPanel->activeInHierarchy()))
+    Next();
 }
 
 // --- Pause and leaving ---
@@ -351,6 +354,8 @@ engine::Routine GameManager::WaterDelay() {
 
 void GameManager::MissionFail(int reason) {
   if (isGameOver) return;
+  // A jeep that has parked is delivered; the unloading may outlast the clock.
+  if (reason != 0 && parked_) return;
   RecordCause(reason != 0                                ? MissionCause::Time
               : pendingFailCause_ == MissionCause::Water ? MissionCause::Water
                                                          : MissionCause::Cargo);
@@ -361,7 +366,7 @@ void GameManager::MissionFail(int reason) {
   if (timerCoroutine.running()) StopCoroutine(timerCoroutine);
   SetText(failReasonText, reason != 0 ? "Time's Up" : "Level Failed");
   StartCoroutine(FailScreen());
-  AddEarnings();
+  AddEarnings(static_cast<long long>(Coins()) - startCoins);
   SendGameAnalyticsEvent(AnalyticsFail);
 }
 
@@ -373,7 +378,11 @@ engine::Routine GameManager::FailScreen() {
   endScreenDone_ = true;
 }
 
-void GameManager::TruckParked() { StartCoroutine(Unloading()); }
+void GameManager::TruckParked() {
+  if (isGameOver) return;
+  parked_ = true;
+  StartCoroutine(Unloading());
+}
 
 engine::Routine GameManager::Unloading() {
   if (levelInfo) SetActive(levelInfo->parkingPoint, false);
@@ -385,6 +394,8 @@ engine::Routine GameManager::Unloading() {
   co_await StaticObjects::waitHalfSecond;
   co_await StaticObjects::waitHalfSecond;
   co_await StaticObjects::waitHalfSecond;
+  // An outcome reached meanwhile (the water delay ending) keeps its own end screen.
+  if (isGameOver) co_return;
   if (physics::Rigidbody* body = BodyOf(vehicleObj)) body->SetKinematic(true);
   SetActive(gameplayPanel, false);
   if (rccCamera) {
@@ -408,6 +419,8 @@ void GameManager::MissionComplete() {
   const int reward = levelInfo ? levelInfo->levelReward : 0;
   if (progress::Data_Container* wallet = progress::Data_Container::Instance())
     wallet->AddCoins(reward);
+  // With the coins, so that leaving or quitting during the completion screen loses nothing.
+  AddEarnings(static_cast<long long>(Coins()) - startCoins);
   CalculateGameTime();
   PlayClip(&SoundManager::levelCompleteClip);
   if (timerCoroutine.running()) StopCoroutine(timerCoroutine);
@@ -444,7 +457,6 @@ engine::Routine GameManager::CompletionScreen() {
   PlayClip(&SoundManager::coinsCounting);
   co_await CountUp(coinsTextGameComplete, balance);
   SetText(coinsTextGameComplete, std::to_string(balance));
-  AddEarnings();
   endScreenDone_ = true;
 }
 
@@ -471,12 +483,11 @@ void GameManager::CalculateGameTime() {
   AchievementCatalog::Report(AchievementMeasure::PlayTimeS, total);
 }
 
-void GameManager::AddEarnings() {
+void GameManager::AddEarnings(long long earned) {
   // The total is kept only for its achievement; once that is claimed it stays as it was.
   if (!AchievementCatalog::Tracks(AchievementMeasure::MissionEarningsCoins)) return;
   const long long sum =
-      static_cast<long long>(PlayerPrefs::GetInt(AchievementCatalog::EarningsKey, 0)) +
-      (Coins() - startCoins);
+      static_cast<long long>(PlayerPrefs::GetInt(AchievementCatalog::EarningsKey, 0)) + earned;
   const int earnings = static_cast<int>(std::clamp<long long>(sum, INT32_MIN, INT32_MAX));
   PlayerPrefs::SetInt(AchievementCatalog::EarningsKey, earnings);
   AchievementCatalog::Report(AchievementMeasure::MissionEarningsCoins, earnings);
@@ -496,15 +507,24 @@ void GameManager::WatchVideoForSkipLevel() {
 
 void GameManager::RewardUser() {
   const int purpose = progress::Data_Container::currentRewardedAdId;
+  // The purpose is never reset, so a repeated or late callback arrives with an old one: each
+  // reward is paid only where it was earned, and only once.
   if (purpose == progress::Data_Container::TripleRewardPurpose) {
+    if (cause_ != MissionCause::Complete || tripleRewardPaid_) return;
+    tripleRewardPaid_ = true;
     const int reward = levelInfo ? levelInfo->levelReward : 0;
     progress::Data_Container* wallet = progress::Data_Container::Instance();
-    if (wallet != nullptr)
+    if (wallet != nullptr) {
+      const int before = wallet->Coins();
       wallet->AddCoins(progress::Data_Container::SaturatingAdd(reward, reward));
+      AddEarnings(static_cast<long long>(wallet->Coins()) - before);
+    }
     SetText(levelCompleteRewardText, std::to_string(static_cast<long long>(reward) * 3));
     SetText(coinsTextGameComplete, std::to_string(Coins()));
     if (tripleRewardButton) tripleRewardButton->interactable = false;
   } else if (purpose == progress::Data_Container::SkipLevelPurpose) {
+    if (skipTaken_) return;
+    skipTaken_ = true;
     SkipLevel();
   }
 }

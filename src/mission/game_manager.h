@@ -122,7 +122,8 @@ class GameManager : public engine::Component, public progress::MissionRewardRece
   void MissionComplete();
   void WatchVideoFor3xCoins();
   void WatchVideoForSkipLevel();
-  /// The wallet's payout for the triple-reward (2) and skip-level (1) purposes.
+  /// The wallet's payout for the triple-reward (2) and skip-level (1) purposes: the triple
+  /// once and only after a completion, the skip once per mission.
   void RewardUser() override;
 
   /// The countdown routine (public so that tests can run it on their own).
@@ -134,7 +135,7 @@ class GameManager : public engine::Component, public progress::MissionRewardRece
   MissionCause cause() const { return cause_; }
   /// Game seconds from the mission start to its outcome.
   float outcomeSeconds() const { return outcomeSeconds_; }
-  /// The end screen's routine (count-ups and earnings, or the fail screen) has finished.
+  /// The end screen's routine (the count-ups, or the fail screen) has finished.
   bool endScreenDone() const { return endScreenDone_; }
   /// The mission could not start (a missing level or vehicle); the player is sent back.
   bool startFailed() const { return startFailed_; }
@@ -154,7 +155,8 @@ class GameManager : public engine::Component, public progress::MissionRewardRece
   void GoToScene(const std::string& scene);
   void SendGameAnalyticsEvent(int status);
   void CalculateGameTime();
-  void AddEarnings();
+  /// Adds coins earned in this mission to the lifetime total (and its achievement).
+  void AddEarnings(long long earned);
   void PlayClick();
   bool AcceptReset();
   engine::Routine WriteText(std::string objective);
@@ -174,6 +176,9 @@ class GameManager : public engine::Component, public progress::MissionRewardRece
   bool endScreenDone_ = false;
   bool startFailed_ = false;
   bool started_ = false;
+  bool parked_ = false;
+  bool tripleRewardPaid_ = false;
+  bool skipTaken_ = false;
 };
 
 }  // namespace trailhead::mission

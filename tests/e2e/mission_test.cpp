@@ -9,6 +9,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include <SDL2/SDL_scancode.h>
+
 #include "mission/game_manager.h"
 #include "mission/item_script.h"
 #include "mission/level_info.h"
@@ -81,6 +83,7 @@ class Mission : public ::testing::Test {
     options.vehicle = 0;
     if (choice.content != nullptr) options.contentDir = choice.content->path().string();
     if (fixedDt > 0.0) options.fixedDt = fixedDt;
+    options.dataDir = dataDir;
     game = std::make_unique<TestGame>(options);
     ASSERT_TRUE(game->Boot());
     ASSERT_TRUE(game->StepUntil([&] { return Manager() != nullptr || Refused() != nullptr; }, 10))
@@ -123,6 +126,7 @@ class Mission : public ::testing::Test {
   int Stored(const std::string& key) { return game->game().store().GetInt(key, 0); }
 
   double fixedDt = 0.0;
+  std::string dataDir;  // empty: a fresh one per boot
   std::unique_ptr<TestGame> game;
 };
 
@@ -446,6 +450,224 @@ TEST_F(Mission, PlayTimeIsCountedOnceAcrossTheOutcomeAndLeaving) {
   const int total = Stored("GameTime");
   EXPECT_GE(total - atOutcome, 24) << "the end screen and the loading time are added once";
   EXPECT_LE(total, static_cast<int>(engine::Time::time())) << "never more than the clock";
+}
+
+}  // namespace
+}  // namespace trailhead::testing
+
+namespace trailhead::testing {
+namespace {
+
+TEST_F(Mission, AJeepParkedInTheLastSecondIsDeliveredThoughTheClockRunsOutWhileUnloading) {
+  Boot({1, 0});
+  StartDriving();
+  const int before = progress::Data_Container::Instance()->Coins();
+  PlaceJeep(ParkingSpot() + glm::vec3(0.0f, 0.3f, 0.0f));
+  ASSERT_TRUE(game->StepUntil([&] { return M().carController->isParked; }, 10));
+  M().timeLeft = 1;  // runs out within a second, inside the 1.5 s of unloading
+  ASSERT_TRUE(game->StepUntil([&] { return M().isGameOver; }, 60 * 3));
+  EXPECT_EQ(M().cause(), MissionCause::Complete);
+  EXPECT_EQ(progress::Data_Container::Instance()->Coins(), before + M().levelInfo->levelReward);
+  EXPECT_EQ(Progress(1), 1);
+  ASSERT_TRUE(game->StepUntil([&] { return M().missionCompletePanel->activeSelf(); }, 60 * 5));
+  EXPECT_FALSE(M().missionFailPanel->activeSelf());
+}
+
+// An outcome reached first keeps the level as it ended: no freeze, no end pose, no reward.
+TEST_F(Mission, UnloadingDoesNothingOnceTheMissionIsOver) {
+  for (const bool failWhileUnloading : {false, true}) {
+    SCOPED_TRACE(failWhileUnloading ? "failed while unloading" : "failed before parking");
+    Boot({1, 0});
+    StartDriving();
+    const int before = progress::Data_Container::Instance()->Coins();
+    if (failWhileUnloading) {
+      PlaceJeep(ParkingSpot() + glm::vec3(0.0f, 0.3f, 0.0f));
+      ASSERT_TRUE(game->StepUntil([&] { return M().carController->isParked; }, 10));
+      game->StepSeconds(0.5);
+      M().MissionFail(0);
+    } else {
+      M().MissionFail(0);
+      M().TruckParked();
+      game->Step();
+      EXPECT_TRUE(M().levelInfo->parkingPoint->activeSelf());
+    }
+    game->StepSeconds(2.0);
+    EXPECT_EQ(M().cause(), MissionCause::Cargo);
+    EXPECT_FALSE(Jeep().GetComponent<physics::Rigidbody>()->isKinematic()) << "not frozen";
+    EXPECT_TRUE(M().rccCamera->enabled()) << "the camera was not taken to the end pose";
+    EXPECT_EQ(progress::Data_Container::Instance()->Coins(), before);
+    EXPECT_EQ(Progress(1), 0);
+    EXPECT_TRUE(M().missionFailPanel->activeSelf());
+    EXPECT_FALSE(M().missionCompletePanel->activeSelf());
+    game.reset();
+  }
+}
+
+TEST_F(Mission, TripleRewardPaysOnceAndOnlyAfterACompletedMission) {
+  enum class End { Completed, Failed, Running };
+  const struct {
+    const char* what;
+    End end;
+    int callbacks;
+    int paid;  // in rewards, beyond the completion's own
+  } cases[] = {
+      {"completed, one callback", End::Completed, 1, 2},
+      {"completed, the callback repeated", End::Completed, 3, 2},
+      {"failed, a stale triple purpose", End::Failed, 1, 0},
+      {"still driving", End::Running, 1, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Boot({0, 0});
+    StartDriving();
+    M().levelInfo->levelReward = 200;
+    if (c.end == End::Completed) {
+      Park();
+      ASSERT_TRUE(game->StepUntil([&] { return M().endScreenDone(); }, 60 * 15));
+    } else if (c.end == End::Failed) {
+      M().MissionFail(0);
+      game->StepSeconds(1.5);
+    }
+    const int balance = progress::Data_Container::Instance()->Coins();
+    const std::string shownReward = M().levelCompleteRewardText->text;
+    for (int i = 0; i < c.callbacks; ++i) {
+      progress::Data_Container::currentRewardedAdId = 2;
+      progress::Data_Container::Instance()->RewardedAdWatched();
+      game->Step();
+    }
+    EXPECT_EQ(progress::Data_Container::Instance()->Coins(), balance + c.paid * 200);
+    EXPECT_EQ(M().levelCompleteRewardText->text, c.paid > 0 ? "600" : shownReward);
+    EXPECT_EQ(M().tripleRewardButton->interactable, c.paid == 0);
+    game.reset();
+  }
+}
+
+TEST_F(Mission, ASkipRewardSkipsOneLevelHoweverOftenItArrives) {
+  ContentCopy content;
+  content.RepeatFirstLevel(0, 6);
+  Boot({0, 1, &content});
+  progress::DatabaseManager::instance->SetModeLevelsUnlocked(0, 1);
+  M().MissionFail(0);
+  for (int i = 0; i < 3; ++i) {
+    progress::Data_Container::currentRewardedAdId = 1;
+    progress::Data_Container::Instance()->RewardedAdWatched();
+    game->Step();
+  }
+  EXPECT_EQ(Progress(0), 2);
+  EXPECT_EQ(progress::PlayerPrefsHandler::CurrentLevel(), 2);
+  ASSERT_TRUE(
+      game->StepUntil([&] { return game->activeSceneName() != "GamePlay" || !Manager(); }, 60 * 8));
+  ASSERT_TRUE(game->StepUntil([&] { return Manager() != nullptr; }, 60 * 8));
+  EXPECT_EQ(game->activeSceneName(), "GamePlay");
+  EXPECT_EQ(progress::PlayerPrefsHandler::CurrentLevel(), 2);
+}
+
+// The lifetime total gets each mission coin once, in the frame the wallet gets it.
+TEST_F(Mission, EarningsAreStoredWithTheRewardAndATripleAddsItsPayoutOnce) {
+  enum class Triple { None, DuringCountUp, AfterTheScreen };
+  const struct {
+    const char* what;
+    Triple triple;
+    int storedBefore;  // "GameEarnings"
+    int claimed5;      // "Achievement5Claimed"
+    int atCompletion, atEnd, afterTriple;
+    int available5;
+  } cases[] = {
+      {"no triple", Triple::None, 0, 0, 200, 200, 200, 0},
+      {"triple while counting up", Triple::DuringCountUp, 0, 0, 200, 600, 600, 0},
+      {"triple after the screen", Triple::AfterTheScreen, 0, 0, 200, 200, 600, 0},
+      {"reaches the achievement", Triple::None, 49900, 0, 50100, 50100, 50100, 1},
+      {"achievement claimed", Triple::AfterTheScreen, 7, 1, 7, 7, 7, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Boot({0, 0});
+    game->game().store().SetInt("GameEarnings", c.storedBefore);
+    if (c.claimed5 != 0) game->game().store().SetInt("Achievement5Claimed", c.claimed5);
+    StartDriving();
+    M().levelInfo->levelReward = 200;
+    Park();
+    EXPECT_EQ(Stored("GameEarnings"), c.atCompletion) << "in the frame the coins are paid";
+    EXPECT_EQ(Stored("Achievement5Available"), c.available5);
+    auto triple = [&] {
+      progress::Data_Container::currentRewardedAdId = 2;
+      progress::Data_Container::Instance()->RewardedAdWatched();
+    };
+    if (c.triple == Triple::DuringCountUp) {
+      ASSERT_TRUE(game->StepUntil([&] { return M().missionCompletePanel->activeSelf(); }, 60 * 5));
+      triple();
+      EXPECT_EQ(Stored("GameEarnings"), c.atEnd) << "in the frame the triple pays";
+    }
+    ASSERT_TRUE(game->StepUntil([&] { return M().endScreenDone(); }, 60 * 15));
+    EXPECT_EQ(Stored("GameEarnings"), c.atEnd);
+    if (c.triple == Triple::AfterTheScreen) triple();
+    EXPECT_EQ(Stored("GameEarnings"), c.afterTriple);
+    game.reset();
+  }
+}
+
+TEST_F(Mission, AQuitDuringTheCompletionScreenKeepsTheEarnings) {
+  TempDir data;
+  dataDir = data.str();
+  Boot({0, 0});
+  StartDriving();
+  M().levelInfo->levelReward = 200;
+  Park();
+  game->StepSeconds(1.0);
+  ASSERT_FALSE(M().endScreenDone());
+  game.reset();  // the player quits before the count-up ends
+
+  std::string error;
+  auto store = store::KeyValueStore::Open(data.path() / "store.db", &error);
+  ASSERT_NE(store, nullptr) << error;
+  EXPECT_EQ(store->GetInt("Coins", 0), 200);
+  EXPECT_EQ(store->GetInt("GameEarnings", 0), 200);
+}
+
+// Like the Next button under it, the key does nothing while the loading screen is up.
+TEST_F(Mission, TheNextKeyIsHeldBackByTheLoadingScreen) {
+  ContentCopy content;
+  content.RepeatFirstLevel(0, 6);
+  const struct { int progress; } cases[] = {{1}, {5}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.progress);
+    Boot({0, 0, &content});
+    progress::DatabaseManager::instance->SetModeLevelsUnlocked(0, c.progress);
+    ui::PressKey(SDL_SCANCODE_N);
+    ASSERT_TRUE(M().loadingPanel->activeSelf());
+    EXPECT_EQ(progress::PlayerPrefsHandler::CurrentLevel(), 1);
+    ui::PressKey(SDL_SCANCODE_N);
+    EXPECT_EQ(progress::PlayerPrefsHandler::CurrentLevel(), 1);
+    ASSERT_TRUE(game->StepUntil([&] { return !Manager(); }, 60 * 8));
+    ASSERT_TRUE(game->StepUntil([&] { return Manager() != nullptr; }, 60 * 8));
+    EXPECT_EQ(game->activeSceneName(), "GamePlay") << "not sent to the menu";
+    EXPECT_EQ(progress::PlayerPrefsHandler::CurrentLevel(), 1);
+    game.reset();
+  }
+}
+
+// Each step of the typewriter adds one whole character, however many bytes it takes.
+TEST_F(Mission, TheObjectiveIsTypedOneCharacterAtATime) {
+  const std::string objective = "Über die Brücke – 5 km → Ziel ✓";  // 31 characters, 39 bytes
+  std::vector<std::string> characters;
+  for (const char byte : objective) {
+    if ((static_cast<unsigned char>(byte) & 0xC0) != 0x80) characters.emplace_back();
+    characters.back() += byte;
+  }
+  ASSERT_EQ(characters.size(), 31u);
+  Boot({0, 0});
+  M().levelInfo->objective = objective;
+  ReachObjective();
+  const int typingFrom = engine::Time::frameCount();
+  const std::vector<std::string> shown =
+      Record(*game, M().writeText, [&] { return M().writeText->text == objective; });
+  std::vector<std::string> expected{""};
+  std::string prefix;
+  for (const std::string& character : characters) expected.push_back(prefix += character);
+  EXPECT_EQ(shown, expected);
+  // Half a second, then two frames per character.
+  EXPECT_NEAR(engine::Time::frameCount() - typingFrom, 30 + 2 * static_cast<int>(characters.size()),
+              2);
 }
 
 }  // namespace
