@@ -2,6 +2,7 @@
 
 #include <functional>
 
+#include "frontend/store_links.h"
 #include "platform/engine/display.h"
 #include "platform/engine/time.h"
 #include "tests/frontend/menu_fixture.h"
@@ -187,12 +188,34 @@ TEST_F(MenuTest, OutsidePagesReachTheOpenerUnchanged) {
   OpenMenuAndStart();
   menu->MoreGame();
   menu->OpenPrivacyPolicy();
-  menu->RateUs();
-  const std::vector<std::string> expected = {
-      hostile, "https://example.com/privacy policy.html",
-      "market://details?id=com.example.trailhead",
-      "https://play.google.com/store/apps/details?id=com.example.trailhead"};
+  const std::vector<std::string> expected = {hostile, "https://example.com/privacy policy.html"};
   EXPECT_EQ(opened, expected);
+}
+
+// A desktop has no store app: a store link opens once, as its web page, and nothing else.
+TEST_F(MenuTest, OnADesktopAStoreLinkOpensOnceAsItsWebPage) {
+  struct Case {
+    std::string address;
+    std::string opens;
+  };
+  const Case cases[] = {
+      {"market://details?id=com.example.trailhead",
+       "https://play.google.com/store/apps/details?id=com.example.trailhead"},
+      {"market://details?id=", "https://play.google.com/store/apps/details?id="},
+      {"market://search?q=jeep", "market://search?q=jeep"},
+      {"https://example.com/market://details?id=x", "https://example.com/market://details?id=x"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.address);
+    opened.clear();
+    frontend::OpenLink(c.address);
+    EXPECT_EQ(opened, std::vector<std::string>{c.opens});
+  }
+  OpenMenuAndStart();
+  opened.clear();
+  menu->RateUs();
+  EXPECT_EQ(opened, std::vector<std::string>{
+                        "https://play.google.com/store/apps/details?id=com.example.trailhead"});
 }
 
 }  // namespace
