@@ -15,7 +15,9 @@ namespace {
 
 using namespace widgets;
 
-constexpr glm::vec2 RateCardSize{1100.0f, 720.0f};
+// Tall enough for RATE to stand over NOT NOW under the stars.
+constexpr glm::vec2 RateCardSize{1100.0f, 780.0f};
+constexpr glm::vec2 AnswerSize{440.0f, ButtonHeight};
 constexpr float StarSize = 150.0f;
 constexpr std::uint32_t EmptyStar = 0x4A5866;
 
@@ -69,14 +71,23 @@ frontend::RateUsPannelHandler& BuildRateUsPanel(GameObject& root, const Sprites&
     filled.gameObject().SetActive(false);
     handler.stars.emplace_back(&filled.gameObject());
   }
+  // NOT NOW is there from the opening, alone in the middle, so that the popup never looks
+  // lopsided; RATE, shown once a star is chosen, stands above it as the step forward.
   const std::vector<ui::Button*> answers =
-      DialogButtons(card, sprites, {400.0f, ButtonHeight},
-                    {{"RateUsButton", "RATE", ui::ButtonStyle::Primary, 250.0f,
-                      OnRateUs(wiring, &frontend::RateUsPannelHandler::RateUsButtonClicked)},
-                     {"NotNowButton", "NOT NOW", ui::ButtonStyle::Secondary, -250.0f,
+      DialogButtons(card, sprites, AnswerSize,
+                    {{"NotNowButton", "NOT NOW", ui::ButtonStyle::Secondary, 0.0f,
                       OnRateUs(wiring, &frontend::RateUsPannelHandler::NotNowButtonClicked)}});
-  handler.rateUsButton = &answers[0]->gameObject();
-  handler.notNowButton = &answers[1]->gameObject();
+  ui::Button& rate =
+      MakeButton(card, sprites,
+                 {"RateUsButton",
+                  "RATE",
+                  ui::ButtonStyle::Primary,
+                  Bottom,
+                  AnswerSize,
+                  {0.0f, Margin + ButtonHeight + Gap}},
+                 OnRateUs(wiring, &frontend::RateUsPannelHandler::RateUsButtonClicked));
+  handler.rateUsButton = &rate.gameObject();
+  handler.notNowButton = &answers[0]->gameObject();
   handler.thanksToRateUsWindow = &ThanksWindow(card, sprites);
   return handler;
 }

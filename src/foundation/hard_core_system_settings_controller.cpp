@@ -39,6 +39,13 @@ void HardCoreSystemSettingsController::InitializeMobileSettings() {
   engine::Time::SetTargetFrameRate(settings.frameRateCap);
 }
 
+// Screens that start from the device's choice may run before any controller has stored it.
+int HardCoreSystemSettingsController::DeviceQualityLevel() {
+  PlayerPrefsHandlerExtensions::InitializeCurrentQualitySettings(
+      SettingsFor(GetCurrentRamType()).quality);
+  return PlayerPrefsHandlerExtensions::CurrentQualitySettings();
+}
+
 void HardCoreSystemSettingsController::SetResolutionToCustom(float resPercentage) {
   const float width = static_cast<float>(PlayerPrefsHandlerExtensions::ScreenWidth());
   const float height = static_cast<float>(PlayerPrefsHandlerExtensions::ScreenHeight());

@@ -17,6 +17,9 @@ class HardCoreSystemSettingsController : public Singleton<HardCoreSystemSettings
   static RamType GetCurrentRamType();
   /// Writes the band's three defaults where absent and sets the band's frame-rate cap.
   static void InitializeMobileSettings();
+  /// The engine quality level chosen for this device: the stored one, settled from the band
+  /// first where no launch has stored it yet.
+  static int DeviceQualityLevel();
   /// Renders at `resPercentage` of the native height, native aspect ratio.
   static void SetResolutionToCustom(float resPercentage);
   /// Renders at `height` pixels high, native aspect ratio.

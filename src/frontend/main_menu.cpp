@@ -1,5 +1,8 @@
 #include "frontend/main_menu.h"
 
+#include <algorithm>
+
+#include "foundation/hard_core_system_settings_controller.h"
 #include "frontend/store_links.h"
 #include "frontend/ui_sounds.h"
 #include "platform/audio/audio_listener.h"
@@ -27,6 +30,24 @@ void StoreIfAbsent(const char* key, int value) {
 
 void PlayButtonClick() { UiSounds::Play(UiSound::Click); }
 
+int MainMenu::ClampQualityLevel(int stored) {
+  return std::clamp(stored, LowQualityLevel, HighQualityLevel);
+}
+
+int MainMenu::DefaultQualityLevel() {
+  return ClampQualityLevel(foundation::HardCoreSystemSettingsController::DeviceQualityLevel() + 1);
+}
+
+float MainMenu::StoredSound() { return PlayerPrefs::GetFloat(SoundKey, DefaultSound); }
+
+int MainMenu::StoredControls() { return PlayerPrefs::GetInt(ControlsKey, DefaultControls); }
+
+// The device's choice is looked up only when needed: it settles the device keys on the way.
+int MainMenu::StoredQualityLevel() {
+  return PlayerPrefs::HasKey(QualityLevelKey) ? PlayerPrefs::GetInt(QualityLevelKey)
+                                              : DefaultQualityLevel();
+}
+
 void MainMenu::Awake() {
   engine::Time::SetTargetFrameRate(300);
   Show(env, true);
@@ -41,13 +62,14 @@ void MainMenu::Awake() {
 void MainMenu::Start() {
   engine::Time::SetTimeScale(1.0f);
   Show(policyPanel, !PlayerPrefs::HasKey(PrivacyPolicyKey));
-  if (!PlayerPrefs::HasKey(SoundKey)) PlayerPrefs::SetFloat(SoundKey, 1.0f);
-  StoreIfAbsent(ControlsKey, 0);
-  StoreIfAbsent(QualityLevelKey, 3);
-  audio::AudioListener::SetVolume(PlayerPrefs::GetFloat(SoundKey));
-  // The stored choice (1 to 3) goes to the engine as it is: one level above what the
-  // settings panel applies for the same choice.
-  engine::QualitySettings::SetQualityLevel(PlayerPrefs::GetInt(QualityLevelKey));
+  if (!PlayerPrefs::HasKey(SoundKey)) PlayerPrefs::SetFloat(SoundKey, DefaultSound);
+  StoreIfAbsent(ControlsKey, DefaultControls);
+  // On the first run the menu keeps what the device settings chose.
+  StoreIfAbsent(QualityLevelKey, StoredQualityLevel());
+  audio::AudioListener::SetVolume(StoredSound());
+  // The same level the settings panel applies for the choice, so that the two starts agree
+  // in whichever order they run; a number no choice can make applies the nearest choice.
+  engine::QualitySettings::SetQualityLevel(ClampQualityLevel(StoredQualityLevel()) - 1);
 }
 
 void MainMenu::Play() {

@@ -46,6 +46,22 @@ class MainMenu : public engine::Component {
   static constexpr const char* ControlsKey = "Controls";
   static constexpr const char* QualityLevelKey = "QualityLevel";
 
+  /// The player's quality scale, low to high; a choice's engine level is one lower.
+  static constexpr int LowQualityLevel = 1;
+  static constexpr int HighQualityLevel = 3;
+  /// Any stored number as one of the choices.
+  static int ClampQualityLevel(int stored);
+
+  /// The settings before the player has chosen any: written by the menu's start where absent,
+  /// and what a reader finds when it runs before that.
+  static constexpr float DefaultSound = 1.0f;
+  static constexpr int DefaultControls = 0;
+  /// What the device settings chose for this device, on the player's scale.
+  static int DefaultQualityLevel();
+  static float StoredSound();
+  static int StoredControls();
+  static int StoredQualityLevel();
+
   void Awake() override;
   void Start() override;
 };

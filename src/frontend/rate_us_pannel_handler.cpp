@@ -21,9 +21,10 @@ void RateUsPannelHandler::Awake() {
   RegisterInvokable("AfterRateUsNotContinued", [this] { AfterRateUsNotContinued(); });
 }
 
+// NOT NOW is the popup's way out, so it is there before any star is chosen.
 void RateUsPannelHandler::OnEnable() {
   Show(rateUsButton, false);
-  Show(notNowButton, false);
+  Show(notNowButton, true);
   givenStars = 0;
   for (const auto& star : stars) Show(star, false);
 }

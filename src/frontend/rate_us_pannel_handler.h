@@ -18,6 +18,7 @@ class RateUsPannelHandler : public engine::Component {
   std::vector<engine::Ref<engine::GameObject>> stars;
   /// Hidden until a star has been chosen.
   engine::Ref<engine::GameObject> rateUsButton;
+  /// Shown at every opening: the way out, with or without a rating.
   engine::Ref<engine::GameObject> notNowButton;
   engine::Ref<engine::GameObject> thanksToRateUsWindow;
   /// Stars chosen; 0 after every opening.

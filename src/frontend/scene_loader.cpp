@@ -28,15 +28,20 @@ void SceneLoader::Start() {
 
 void SceneLoader::Update() { sceneLoaderEnabledTime += engine::Time::deltaTime(); }
 
+// A wait of nothing is over before it starts.
+float SceneLoader::ShownFraction() const {
+  return waitTimeToLoad > 0.0f ? sceneLoaderEnabledTime / waitTimeToLoad : 1.0f;
+}
+
 void SceneLoader::ShowProgress(const char* label) {
   if (sceneLoaderEnabledTime > waitTimeToLoad) {
     // Clamped without touching the text, which so keeps the last percentage it showed.
     sceneLoaderEnabledTime = waitTimeToLoad;
   } else if (loadingValue_T) {
-    const int percent = static_cast<int>(sceneLoaderEnabledTime / waitTimeToLoad * 100.0f);
+    const int percent = static_cast<int>(ShownFraction() * 100.0f);
     loadingValue_T->text = std::string(label) + std::to_string(percent) + "%";
   }
-  if (loadingBar_I) loadingBar_I->fillAmount = sceneLoaderEnabledTime / waitTimeToLoad;
+  if (loadingBar_I) loadingBar_I->fillAmount = ShownFraction();
 }
 
 engine::Routine SceneLoader::LoadRoutine(engine::LoadSceneMode mode, bool hideWhenDone) {

@@ -38,6 +38,8 @@ class SceneLoader : public engine::Component {
  private:
   engine::Routine LoadRoutine(engine::LoadSceneMode mode, bool hideWhenDone);
   void ShowProgress(const char* label);
+  /// The share of the minimum display time that has passed, 0 to 1.
+  float ShownFraction() const;
 };
 
 }  // namespace trailhead::frontend

@@ -1,7 +1,5 @@
 #include "frontend/settings.h"
 
-#include <algorithm>
-
 #include "frontend/main_menu.h"
 #include "platform/audio/audio_listener.h"
 #include "platform/engine/display.h"
@@ -12,9 +10,6 @@ namespace trailhead::frontend {
 namespace {
 
 using store::PlayerPrefs;
-
-constexpr int LowQuality = 1;
-constexpr int HighQuality = 3;
 
 void Show(const engine::Ref<engine::GameObject>& object, bool visible) {
   if (object) object->SetActive(visible);
@@ -38,7 +33,7 @@ void Settings::OnDestroy() {
 
 void Settings::Start() {
   ListenToSlider();
-  qualityLevel = PlayerPrefs::GetInt(MainMenu::QualityLevelKey, LowQuality);
+  qualityLevel = MainMenu::StoredQualityLevel();
   if (qualityLevel == 3) {
     SetHighQuality();
   } else if (qualityLevel == 2) {
@@ -46,8 +41,8 @@ void Settings::Start() {
   } else if (qualityLevel == 1) {
     SetLowQuality();
   }
-  if (soundSlider) soundSlider->SetValue(PlayerPrefs::GetFloat(MainMenu::SoundKey, 0.0f));
-  const int controls = PlayerPrefs::GetInt(MainMenu::ControlsKey, 0);
+  if (soundSlider) soundSlider->SetValue(MainMenu::StoredSound());
+  const int controls = MainMenu::StoredControls();
   if (controls == 0) {
     SetButtonsControl();
   } else if (controls == 1) {
@@ -58,8 +53,10 @@ void Settings::Start() {
   canPlaySounds = true;
 }
 
-// `stored` is the player's choice, 1 to 3; the engine's levels for it are one lower.
+// `stored` is the player's choice, 1 to 3; the engine's levels for it are one lower. The
+// arrows step from the choice on screen, however it was made.
 void Settings::ChooseQuality(int stored) {
+  qualityLevel = stored;
   Show(lowQualityHover, stored == 1);
   Show(mediumQualityHover, stored == 2);
   Show(highQualityHover, stored == 3);
@@ -102,14 +99,13 @@ void Settings::SetSound() {
   audio::AudioListener::SetVolume(volume);
 }
 
+// A stored number no choice can make steps as the nearest choice.
 void Settings::DecreaseQuality() {
-  qualityLevel = std::max(qualityLevel - 1, LowQuality);
-  ChooseQuality(qualityLevel);
+  ChooseQuality(MainMenu::ClampQualityLevel(MainMenu::ClampQualityLevel(qualityLevel) - 1));
 }
 
 void Settings::IncreaseQuality() {
-  qualityLevel = std::min(qualityLevel + 1, HighQuality);
-  ChooseQuality(qualityLevel);
+  ChooseQuality(MainMenu::ClampQualityLevel(MainMenu::ClampQualityLevel(qualityLevel) + 1));
 }
 
 void Settings::Back() { Show(settingsPanel, false); }

@@ -23,7 +23,8 @@ class Settings : public engine::Component {
   engine::Ref<engine::GameObject> steeringHover;
   /// Master volume, 0 to 1.
   engine::Ref<ui::Slider> soundSlider;
-  /// The step `DecreaseQuality` and `IncreaseQuality` move: 1 low to 3 high.
+  /// The choice on screen, 1 low to 3 high, which `DecreaseQuality` and `IncreaseQuality`
+  /// step from; a stored number outside them steps as the nearest choice.
   int qualityLevel = 0;
   /// False until the end of Start, so that restoring the stored choices is silent.
   bool canPlaySounds = false;

@@ -26,14 +26,13 @@ std::optional<std::string> StoreWebAddress(const std::string& address) {
 }
 
 bool OpenLink(const std::string& address) {
-  bool opened = engine::Application::OpenURL(address);
 #ifndef __ANDROID__
-  // The desktop opener starts even when nothing handles the store app's scheme, so its
-  // answer cannot tell whether the page appeared: the web page is opened as well.
+  // A desktop has no store app, and its opener starts whether or not anything handles the
+  // store app's scheme: only the web page is sure to appear, and it should appear once.
   if (const std::optional<std::string> web = StoreWebAddress(address))
-    opened = engine::Application::OpenURL(*web) || opened;
+    return engine::Application::OpenURL(*web);
 #endif
-  return opened;
+  return engine::Application::OpenURL(address);
 }
 
 }  // namespace trailhead::frontend

@@ -14,7 +14,7 @@ std::string StorePageAddress();
 std::optional<std::string> StoreWebAddress(const std::string& address);
 
 /// Opens an outside page through the platform's opener, handing the address over unchanged.
-/// On a desktop, which has no store app, a store-app address is followed by its web page.
+/// On a desktop, which has no store app, a store-app address opens as its web page instead.
 /// Returns whether any opener was started. Main thread.
 bool OpenLink(const std::string& address);
 

@@ -158,5 +158,17 @@ TEST_F(MainMenuScene, TheLevelPanelIsTitledWithTheChosenMode) {
   EXPECT_EQ(title->text, "DESERT");
 }
 
+// The popup opened from RATE US can be left before any star is tapped.
+TEST_F(MainMenuScene, TheRateUsPopupOffersNotNowBeforeAStar) {
+  Tap("AcceptPolicyButton");
+  Tap("RateButton");
+  engine::GameObject* popup = game->Find("RateUsPanel");
+  ASSERT_NE(popup, nullptr);
+  EXPECT_EQ(game->Find("RateUsButton"), nullptr) << "RATE waits for a star";
+  Tap("NotNowButton");
+  EXPECT_FALSE(popup->activeSelf());
+  EXPECT_NE(game->Find("RateButton"), nullptr) << "back on the main panel";
+}
+
 }  // namespace
 }  // namespace trailhead::testing

@@ -105,6 +105,25 @@ TEST_F(DeviceSettingsTest, DoRunOnStartFalseStoresAndChangesNothing) {
   EXPECT_NE(HardCoreSystemSettingsController::Instance(), nullptr);
 }
 
+// What the device settings chose is what other screens start from: the stored level once it
+// is there, else the band's default for the device's memory.
+TEST_F(DeviceSettingsTest, TheDeviceQualityIsTheStoredLevelElseTheBandDefault) {
+  struct Case {
+    int ram;
+    int stored;  // -1: absent
+    int level;
+  };
+  const Case cases[] = {{2048, -1, 0},  {4000, -1, 1}, {6000, -1, 2},
+                        {12000, -1, 3}, {2048, 3, 3},  {12000, 0, 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << c.ram << " MB, stored " << c.stored);
+    store->DeleteAll();
+    engine.display().graphicsMemoryMB = c.ram;
+    if (c.stored >= 0) PlayerPrefs::SetInt("CurrentQualitySettings", c.stored);
+    EXPECT_EQ(HardCoreSystemSettingsController::DeviceQualityLevel(), c.level);
+  }
+}
+
 TEST_F(DeviceSettingsTest, StoredBoolsReadAsNotZero) {
   using foundation::PlayerPrefsHandlerExtensions;
   EXPECT_FALSE(PlayerPrefsHandlerExtensions::GetBool("Flag"));

@@ -46,7 +46,10 @@ TEST_F(RateUsTest, TheOutcomeFollowsTwoSecondsAfterRatingAndOnlyHighRatingsOpenT
     EXPECT_FALSE(Shown(rateUs->thanksToRateUsWindow.get()));
     if (c.opensStore) {
       ASSERT_FALSE(opened.empty());
-      EXPECT_EQ(opened.front(), "market://details?id=com.example.trailhead");
+      EXPECT_EQ(opened,
+                std::vector<std::string>{
+                    "https://play.google.com/store/apps/details?id=com.example.trailhead"})
+          << "a desktop opens the store's web page, once";
     } else {
       EXPECT_TRUE(opened.empty());
     }
@@ -58,7 +61,7 @@ TEST_F(RateUsTest, ANewChoiceReplacesTheOldAndEveryOpeningStartsEmpty) {
   Open();
   EXPECT_EQ(StarsShown(), 0);
   EXPECT_FALSE(Shown(rateUs->rateUsButton.get()));
-  EXPECT_FALSE(Shown(rateUs->notNowButton.get()));
+  EXPECT_TRUE(Shown(rateUs->notNowButton.get())) << "the way out is there from the start";
   rateUs->StarClicked(5);
   rateUs->StarClicked(2);
   EXPECT_TRUE(OnlyFirstStarsShown(2));
@@ -72,7 +75,22 @@ TEST_F(RateUsTest, ANewChoiceReplacesTheOldAndEveryOpeningStartsEmpty) {
   EXPECT_EQ(StarsShown(), 0);
   EXPECT_EQ(rateUs->givenStars, 0);
   EXPECT_FALSE(Shown(rateUs->rateUsButton.get()));
-  EXPECT_FALSE(Shown(rateUs->notNowButton.get()));
+  EXPECT_TRUE(Shown(rateUs->notNowButton.get()));
+}
+
+// NOT NOW leaves the popup at any point before RATE, with or without stars, and opens nothing.
+TEST_F(RateUsTest, NotNowLeavesBeforeAndAfterAStarWithoutOpeningTheStore) {
+  for (const int stars : {0, 2, 5}) {
+    SCOPED_TRACE(stars);
+    Open();
+    if (stars > 0) rateUs->StarClicked(stars);
+    ASSERT_TRUE(Shown(rateUs->notNowButton.get()));
+    rateUs->NotNowButtonClicked();
+    EXPECT_FALSE(Showing());
+    Frames(150);
+    EXPECT_TRUE(opened.empty());
+    EXPECT_FALSE(Clicked());
+  }
 }
 
 }  // namespace

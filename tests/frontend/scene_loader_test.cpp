@@ -107,6 +107,39 @@ TEST_F(SceneLoaderTest, LoweringTheWaitTakesEffectNextFrame) {
   EXPECT_EQ(StepUntilSwitched(5), 1);
 }
 
+// No minimum time means the wait is over at once: a full bar and a full percentage, never a
+// division by zero, whether the wait starts at 0 or is lowered to 0 while the screen is up.
+TEST_F(SceneLoaderTest, NoMinimumTimeShowsAFullBar) {
+  struct Case {
+    const char* name;
+    int framesBefore;  // frames at the authored 5 s before the wait drops to 0
+    double dt;
+    const char* text;  // nothing: whatever it last showed
+  };
+  const Case cases[] = {{"from the start", 0, 1.0 / 60.0, ""},
+                        {"from the start, clock standing still", 0, 0.0, "LOADING...     100%"},
+                        {"lowered after 3 s", 180, 1.0 / 60.0, nullptr}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    engine.LoadSceneNow("Menu");
+    loader->autoLoadNextSceneOnComplete = false;
+    if (c.framesBefore == 0) loader->waitTimeToLoad = 0.0f;
+    Show();
+    for (int i = 0; i < c.framesBefore; ++i) engine.Frame(1.0 / 60.0);
+    loader->waitTimeToLoad = 0.0f;
+    for (int i = 0; i < 3; ++i) {
+      engine.Frame(c.dt);
+      EXPECT_FLOAT_EQ(bar->fillAmount, 1.0f) << "frame " << i;
+    }
+    if (c.text != nullptr) {
+      EXPECT_EQ(text->text, c.text);
+    }
+    EXPECT_FALSE(Switched()) << "still waiting for the tap";
+    loader->TapToContinue();
+    EXPECT_GT(StepUntilSwitched(5), 0);
+  }
+}
+
 TEST_F(SceneLoaderTest, UnknownSceneLeavesThePanelUpAndReportsNothingOfItsOwn) {
   loader->sceneName_s = "Nowhere";
   engine::LogCapture capture;
