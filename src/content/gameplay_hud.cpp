@@ -2,17 +2,15 @@
 
 #include "content/menu_widgets.h"
 
-#include <algorithm>
-#include <cmath>
-#include <cstdint>
 #include <string>
 #include <utility>
 #include <vector>
 
-#include "platform/engine/component.h"
 #include "platform/engine/time.h"
 #include "platform/render/palette.h"
 #include "platform/render/ui_draw_list.h"
+#include "platform/ui/fill_remainder.h"
+#include "platform/ui/offer_fit.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/ui_factory.h"
 
@@ -31,80 +29,59 @@ using widgets::Top;
 using widgets::TopLeft;
 using widgets::TopRight;
 
-// Each sprite is one texture, shared by every widget of the interface that uses it.
-struct Sprites {
-  ui::RoundedSprite button = ui::MakeRoundedRectSprite(22);
-  ui::RoundedSprite card = ui::MakeRoundedRectSprite(32);
-  ui::RoundedSprite pill = ui::MakeRoundedRectSprite(52);
-  ui::RoundedSprite disc = ui::MakeRoundedRectSprite(64);
-  ui::RoundedSprite mapRing;
-  ui::RoundedSprite mapInnerRing;
-  ui::RoundedSprite barFrame;
+constexpr int MapRingRadius = 44;
+constexpr int MapRingThickness = 14;  // hides the square map's corners behind the rounding
+
+// The menus' shapes and the rings of the HUD's own; each sprite is one texture, shared by
+// every widget of the interface that uses it.
+struct HudSprites : widgets::Sprites {
+  ui::RoundedSprite mapRing = widgets::MakeRingSprite(MapRingRadius, MapRingThickness);
+  ui::RoundedSprite mapInnerRing =
+      widgets::MakeRingSprite(MapRingRadius - (MapRingThickness - 4), 4);
+  ui::RoundedSprite barFrame = widgets::MakeRingSprite(12, 4);
 };
 
-// Keeps a second image over the unfilled part of a bar, so that the bar's track disappears
-// with the bar's own object (the game shows and hides only the fill's object).
-class FillRemainder final : public engine::Component {
- public:
-  engine::Ref<ui::Image> fill;
-  engine::Ref<ui::Image> remainder;
-
-  void OnEnable() override { Sync(); }
-  void LateUpdate() override { Sync(); }
-
- private:
-  void Sync() {
-    if (fill && remainder) remainder->fillAmount = 1.0f - std::clamp(fill->fillAmount, 0.0f, 1.0f);
-  }
-};
-
+using widgets::Card;
+using widgets::CoinIcon;
+using widgets::Disc;
 using widgets::FittedLabel;
 using widgets::Label;
 using widgets::LabelOf;
 using widgets::LabelStyle;
+using widgets::MakeButton;
 using widgets::MutedText;
+using widgets::Overlay;
 using widgets::Place;
 using widgets::RectOf;
 using widgets::Shape;
 using widgets::UseSprite;
 
-ui::Image& Disc(const std::string& name, engine::GameObject& parent, const Sprites& sprites,
-                glm::vec2 anchor, float diameter, glm::vec2 offset, const glm::vec4& color) {
-  return widgets::Disc(name, parent, sprites.disc, anchor, diameter, offset, color);
-}
+// A screen over the view, dimming it, with a titled card in its middle.
+struct CardScreen {
+  const char* name;
+  float dim;
+  glm::vec2 cardSize;
+  const char* title;
+  glm::vec4 titleColor;
+};
 
-ui::Button& MakeButton(const std::string& name, engine::GameObject& parent,
-                       const std::string& label, ui::ButtonStyle style, const Sprites& sprites,
-                       glm::vec2 anchor, glm::vec2 size, glm::vec2 offset,
-                       std::function<void()> action) {
-  return widgets::MakeButton(parent, sprites.button, {name, label, style, anchor, size, offset},
-                             std::move(action));
-}
-
-engine::GameObject& Screen(const std::string& name, engine::GameObject& root, float dim) {
-  return widgets::Overlay(name, root, dim);
-}
-
-engine::GameObject& Card(engine::GameObject& screen, const Sprites& sprites, glm::vec2 size) {
-  return widgets::Card(screen, sprites.card, size, Palette::UiPanelOpacity);
-}
-
-// The rule under the title takes the title's colour on these cards.
-void CardTitle(engine::GameObject& card, const std::string& text, const glm::vec4& color) {
-  widgets::CardTitle(card, text, color, color, Margin);
-}
-
-void CoinIcon(engine::GameObject& parent, const Sprites& sprites, glm::vec2 anchor, float diameter,
-              glm::vec2 offset) {
-  widgets::CoinIcon(parent, sprites.disc, anchor, diameter, offset);
+// Builds the screen, hands it out through `screen`, and returns its card.
+engine::GameObject& ScreenCard(engine::GameObject& root, const widgets::Sprites& sprites,
+                               const CardScreen& look, engine::Ref<engine::GameObject>& screen) {
+  engine::GameObject& object = Overlay(look.name, root, look.dim);
+  screen = &object;
+  engine::GameObject& card = Card(object, sprites, look.cardSize);
+  // The rule under the title takes the title's colour on these cards.
+  widgets::CardTitle(card, look.title, look.titleColor, look.titleColor, Margin);
+  return card;
 }
 
 constexpr glm::vec2 CoinRowSize{880.0f, 104.0f};
 
 // A caption, a coin and a number on a strip; returns the number's label.
-ui::Text& CoinRow(engine::GameObject& card, const Sprites& sprites, const std::string& rowName,
-                  const std::string& caption, const std::string& valueName, float top,
-                  const glm::vec4& valueColor) {
+ui::Text& CoinRow(engine::GameObject& card, const widgets::Sprites& sprites,
+                  const std::string& rowName, const std::string& caption,
+                  const std::string& valueName, float top, const glm::vec4& valueColor) {
   ui::Image& strip =
       Shape(rowName, card, Top, CoinRowSize, {0.0f, top}, Rgb(Palette::SecondaryButton, 0.7f));
   UseSprite(strip, sprites.button);
@@ -118,16 +95,18 @@ ui::Text& CoinRow(engine::GameObject& card, const Sprites& sprites, const std::s
 
 // --- Driving screen ---
 
-ui::Button& PauseButton(engine::GameObject& panel, const Sprites& sprites,
+ui::Button& PauseButton(engine::GameObject& panel, const widgets::Sprites& sprites,
                         const GameplayHudActions& actions) {
-  ui::Button& button = MakeButton("PauseButton", panel, "", ui::ButtonStyle::Secondary, sprites,
-                                  TopLeft, {130.0f, 130.0f}, {Margin, -Margin}, actions.pause);
+  ui::Button& button = MakeButton(
+      panel, sprites,
+      {"PauseButton", "", ui::ButtonStyle::Secondary, TopLeft, {130.0f, 130.0f}, {Margin, -Margin}},
+      actions.pause);
   for (const float x : {-17.0f, 17.0f})
     Shape("Bar", button.gameObject(), Centre, {20.0f, 58.0f}, {x, 0.0f}, Rgb(0xFFFFFF));
   return button;
 }
 
-ui::Text& Timer(engine::GameObject& panel, const Sprites& sprites) {
+ui::Text& Timer(engine::GameObject& panel, const widgets::Sprites& sprites) {
   ui::Image& pill = Shape("TimerPill", panel, Top, {380.0f, 116.0f}, {0.0f, -Margin},
                           Rgb(Palette::UiPanel, Palette::UiPanelOpacity));
   UseSprite(pill, sprites.pill);
@@ -138,7 +117,7 @@ ui::Text& Timer(engine::GameObject& panel, const Sprites& sprites) {
 
 // The parking bar under the timer. The fill's own object carries the track, the frame and
 // the caption, so that the game shows and hides all of it through the fill.
-ui::Image& ParkingBar(engine::GameObject& panel, const Sprites& sprites) {
+ui::Image& ParkingBar(engine::GameObject& panel, const HudSprites& sprites) {
   const glm::vec2 size{620.0f, 40.0f};
   ui::Image& fill =
       Shape("ParkingFillBar", panel, Top, size, {0.0f, -250.0f}, Rgb(Palette::Success));
@@ -150,7 +129,7 @@ ui::Image& ParkingBar(engine::GameObject& panel, const Sprites& sprites) {
   RectOf(track.gameObject()).FillParent();
   track.fillMethod = ui::FillMethod::Horizontal;
   track.fillOrigin = ui::FillOrigin::Right;
-  auto& remainder = bar.AddComponent<FillRemainder>();
+  auto& remainder = bar.AddComponent<ui::FillRemainder>();
   remainder.fill = &fill;
   remainder.remainder = &track;
   ui::Image& frame = Shape("Frame", bar, Centre, size, {0.0f, 0.0f}, Rgb(0xFFFFFF));
@@ -168,10 +147,8 @@ ui::Image& ParkingBar(engine::GameObject& panel, const Sprites& sprites) {
 }
 
 constexpr glm::vec2 MiniMapFrameSize{340.0f, 340.0f};
-constexpr int MapRingRadius = 44;
-constexpr int MapRingThickness = 14;  // hides the square map's corners behind the rounding
 
-ui::Image& MiniMap(engine::GameObject& panel, const Sprites& sprites,
+ui::Image& MiniMap(engine::GameObject& panel, const HudSprites& sprites,
                    const std::shared_ptr<render::RenderTexture>& texture) {
   engine::GameObject& frame = ui::UiFactory::CreateObject("MiniMapFrame", panel);
   Place(frame, TopRight, MiniMapFrameSize, {-Margin, -Margin});
@@ -197,11 +174,17 @@ constexpr glm::vec2 ResetButtonSize{180.0f, 150.0f};
 // Below the minimap, well above the pedals.
 constexpr float ResetButtonTop = -(Margin + MiniMapFrameSize.y + RowGap);
 
-ui::Button& ResetButton(const std::string& name, engine::GameObject& panel, const Sprites& sprites,
-                        const std::string& caption, float right, std::function<void()> action) {
-  ui::Button& button =
-      MakeButton(name, panel, caption, ui::ButtonStyle::Secondary, sprites, TopRight,
-                 ResetButtonSize, {right, ResetButtonTop}, std::move(action));
+ui::Button& ResetButton(const std::string& name, engine::GameObject& panel,
+                        const widgets::Sprites& sprites, const std::string& caption, float right,
+                        std::function<void()> action) {
+  ui::Button& button = MakeButton(panel, sprites,
+                                  {name,
+                                   caption,
+                                   ui::ButtonStyle::Secondary,
+                                   TopRight,
+                                   ResetButtonSize,
+                                   {right, ResetButtonTop}},
+                                  std::move(action));
   ui::Text& label = LabelOf(button);
   Place(label.gameObject(), Bottom, {ResetButtonSize.x - 16.0f, 40.0f}, {0.0f, 10.0f});
   label.fontSize = 26.0f;
@@ -224,7 +207,7 @@ void FlagIcon(ui::Button& button) {
   Shape("Base", icon, {0.0f, 0.0f}, {36.0f, 6.0f}, {0.0f, 0.0f}, Rgb(0xFFFFFF));
 }
 
-void BuildDriving(engine::GameObject& root, const Sprites& sprites,
+void BuildDriving(engine::GameObject& root, const HudSprites& sprites,
                   const GameplayHudActions& actions, GameplayHud& hud) {
   engine::GameObject& panel = ui::UiFactory::CreateObject("GameplayPanel", root);
   panel.SetActive(false);
@@ -284,35 +267,41 @@ ui::Text& FailMessage(engine::GameObject& root) {
 
 // --- Screens over the view ---
 
-void BuildObjective(engine::GameObject& root, const Sprites& sprites,
+void BuildObjective(engine::GameObject& root, const widgets::Sprites& sprites,
                     const GameplayHudActions& actions, GameplayHud& hud) {
-  engine::GameObject& screen = Screen("ObjectivePanel", root, 0.35f);
-  hud.objectivePanel = &screen;
-  engine::GameObject& card = Card(screen, sprites, {1160.0f, 640.0f});
-  CardTitle(card, "OBJECTIVE", Rgb(Palette::PrimaryButton));
+  engine::GameObject& card = ScreenCard(
+      root, sprites,
+      {"ObjectivePanel", 0.35f, {1160.0f, 640.0f}, "OBJECTIVE", Rgb(Palette::PrimaryButton)},
+      hud.objectivePanel);
   // Left-aligned from the top, so that typed lines stay put as characters arrive.
   ui::Text& text = Label("WriteText", card, "", {46.0f, ui::TextAnchor::UpperLeft, Rgb(0xFFFFFF)},
                          Top, {1040.0f, 260.0f}, {0.0f, -180.0f});
   text.wrap = true;
   hud.writeText = &text;
-  hud.startButton = &MakeButton("StartButton", card, "START", ui::ButtonStyle::Primary, sprites,
-                                Bottom, {420.0f, 130.0f}, {0.0f, 50.0f}, actions.start);
+  hud.startButton = &MakeButton(
+      card, sprites,
+      {"StartButton", "START", ui::ButtonStyle::Primary, Bottom, {420.0f, 130.0f}, {0.0f, 50.0f}},
+      actions.start);
 }
 
-void BuildPause(engine::GameObject& root, const Sprites& sprites, const GameplayHudActions& actions,
-                GameplayHud& hud) {
-  engine::GameObject& screen = Screen("PausePanel", root, 0.6f);
-  hud.pausePanel = &screen;
-  engine::GameObject& card = Card(screen, sprites, {720.0f, 690.0f});
-  CardTitle(card, "PAUSED", Rgb(0xFFFFFF));
+void BuildPause(engine::GameObject& root, const widgets::Sprites& sprites,
+                const GameplayHudActions& actions, GameplayHud& hud) {
+  engine::GameObject& card =
+      ScreenCard(root, sprites, {"PausePanel", 0.6f, {720.0f, 690.0f}, "PAUSED", Rgb(0xFFFFFF)},
+                 hud.pausePanel);
   const glm::vec2 size{480.0f, 130.0f};
-  hud.resumeButton = &MakeButton("ResumeButton", card, "RESUME", ui::ButtonStyle::Primary, sprites,
-                                 Top, size, {0.0f, -190.0f}, actions.resume);
-  hud.pauseRestartButton =
-      &MakeButton("PauseRestartButton", card, "RESTART", ui::ButtonStyle::Secondary, sprites, Top,
-                  size, {0.0f, -350.0f}, actions.restart);
-  hud.pauseHomeButton = &MakeButton("PauseHomeButton", card, "HOME", ui::ButtonStyle::Secondary,
-                                    sprites, Top, size, {0.0f, -510.0f}, actions.home);
+  hud.resumeButton =
+      &MakeButton(card, sprites,
+                  {"ResumeButton", "RESUME", ui::ButtonStyle::Primary, Top, size, {0.0f, -190.0f}},
+                  actions.resume);
+  hud.pauseRestartButton = &MakeButton(
+      card, sprites,
+      {"PauseRestartButton", "RESTART", ui::ButtonStyle::Secondary, Top, size, {0.0f, -350.0f}},
+      actions.restart);
+  hud.pauseHomeButton = &MakeButton(
+      card, sprites,
+      {"PauseHomeButton", "HOME", ui::ButtonStyle::Secondary, Top, size, {0.0f, -510.0f}},
+      actions.home);
 }
 
 constexpr glm::vec2 OfferButtonSize{600.0f, 120.0f};
@@ -320,86 +309,78 @@ constexpr float EndButtonHeight = 130.0f;
 // How much shorter an end card is while its video offer is hidden.
 constexpr float OfferBand = OfferButtonSize.y + 10.0f;
 
-// Keeps an end card free of an empty band: while its video offer is hidden (no rewarded video
-// to offer), the card is shorter by the offer's band. The card's content hangs from its top
-// and its buttons stand on its bottom, so both ends stay in place on the card. It sits on the
-// offer, so the card changes in the same moment as the offer shows or hides.
-class OfferFit final : public engine::Component {
- public:
-  engine::Ref<engine::GameObject> card;
-  float fullHeight = 0.0f;
-
-  void OnEnable() override { Fit(true); }
-  void OnDisable() override { Fit(false); }
-
- private:
-  void Fit(bool offered) {
-    if (card) RectOf(*card).sizeDelta.y = offered ? fullHeight : fullHeight - OfferBand;
-  }
-};
-
 void FitToOffer(engine::GameObject& card, engine::GameObject& offer) {
-  auto& fit = offer.AddComponent<OfferFit>();
+  auto& fit = offer.AddComponent<ui::OfferFit>();
   fit.card = &card;
   fit.fullHeight = RectOf(card).sizeDelta.y;
+  fit.offerBand = OfferBand;
   RectOf(card).sizeDelta.y = fit.fullHeight - OfferBand;  // the offer starts hidden
 }
 
-void BuildComplete(engine::GameObject& root, const Sprites& sprites,
+// An end card's rewarded-video offer, `top` down the card; hidden until the game offers it.
+ui::Button& OfferButton(engine::GameObject& card, const widgets::Sprites& sprites,
+                        const std::string& name, const std::string& caption, float top,
+                        std::function<void()> action) {
+  ui::Button& offer = MakeButton(
+      card, sprites, {name, caption, ui::ButtonStyle::Success, Top, OfferButtonSize, {0.0f, top}},
+      std::move(action));
+  LabelOf(offer).color = Rgb(0xFFFFFF);
+  offer.gameObject().SetActive(false);
+  FitToOffer(card, offer.gameObject());
+  return offer;
+}
+
+// One of the buttons along an end card's bottom, `width` wide, `x` from the card's middle.
+ui::Button& EndButton(engine::GameObject& card, const widgets::Sprites& sprites,
+                      const std::string& name, const std::string& caption, ui::ButtonStyle style,
+                      float width, float x, std::function<void()> action) {
+  return MakeButton(card, sprites,
+                    {name, caption, style, Bottom, {width, EndButtonHeight}, {x, 50.0f}},
+                    std::move(action));
+}
+
+void BuildComplete(engine::GameObject& root, const widgets::Sprites& sprites,
                    const GameplayHudActions& actions, GameplayHud& hud) {
-  engine::GameObject& screen = Screen("MissionCompletePanel", root, 0.6f);
-  hud.missionCompletePanel = &screen;
-  engine::GameObject& card = Card(screen, sprites, {1100.0f, 800.0f});
-  CardTitle(card, "MISSION COMPLETE", Rgb(Palette::Success));
+  engine::GameObject& card = ScreenCard(
+      root, sprites,
+      {"MissionCompletePanel", 0.6f, {1100.0f, 800.0f}, "MISSION COMPLETE", Rgb(Palette::Success)},
+      hud.missionCompletePanel);
   hud.levelCompleteRewardText =
       &CoinRow(card, sprites, "RewardRow", "REWARD", "LevelCompleteRewardText", -180.0f,
                Rgb(Palette::CoinGold));
   hud.coinsTextGameComplete = &CoinRow(card, sprites, "BalanceRow", "COINS",
                                        "CoinsTextGameComplete", -304.0f, Rgb(0xFFFFFF));
-  ui::Button& triple =
-      MakeButton("TripleRewardButton", card, "\u25B6  \u00D73 REWARD", ui::ButtonStyle::Success,
-                 sprites, Top, OfferButtonSize, {0.0f, -448.0f}, actions.tripleReward);
-  LabelOf(triple).color = Rgb(0xFFFFFF);
-  triple.gameObject().SetActive(false);
-  hud.tripleRewardButton = &triple;
-  FitToOffer(card, triple.gameObject());
+  hud.tripleRewardButton = &OfferButton(card, sprites, "TripleRewardButton",
+                                        "\u25B6  \u00D73 REWARD", -448.0f, actions.tripleReward);
 
-  hud.completeHomeButton =
-      &MakeButton("CompleteHomeButton", card, "HOME", ui::ButtonStyle::Secondary, sprites, Bottom,
-                  {260.0f, EndButtonHeight}, {-360.0f, 50.0f}, actions.home);
+  hud.completeHomeButton = &EndButton(card, sprites, "CompleteHomeButton", "HOME",
+                                      ui::ButtonStyle::Secondary, 260.0f, -360.0f, actions.home);
   hud.completeRestartButton =
-      &MakeButton("CompleteRestartButton", card, "RESTART", ui::ButtonStyle::Secondary, sprites,
-                  Bottom, {260.0f, EndButtonHeight}, {-70.0f, 50.0f}, actions.restart);
-  hud.nextButton = &MakeButton("NextButton", card, "NEXT", ui::ButtonStyle::Primary, sprites,
-                               Bottom, {400.0f, EndButtonHeight}, {290.0f, 50.0f}, actions.next);
+      &EndButton(card, sprites, "CompleteRestartButton", "RESTART", ui::ButtonStyle::Secondary,
+                 260.0f, -70.0f, actions.restart);
+  hud.nextButton = &EndButton(card, sprites, "NextButton", "NEXT", ui::ButtonStyle::Primary, 400.0f,
+                              290.0f, actions.next);
 }
 
-void BuildFail(engine::GameObject& root, const Sprites& sprites, const GameplayHudActions& actions,
-               GameplayHud& hud) {
-  engine::GameObject& screen = Screen("MissionFailPanel", root, 0.6f);
-  hud.missionFailPanel = &screen;
-  engine::GameObject& card = Card(screen, sprites, {1100.0f, 760.0f});
-  CardTitle(card, "MISSION FAILED", Rgb(Palette::Danger));
+void BuildFail(engine::GameObject& root, const widgets::Sprites& sprites,
+               const GameplayHudActions& actions, GameplayHud& hud) {
+  engine::GameObject& card = ScreenCard(
+      root, sprites,
+      {"MissionFailPanel", 0.6f, {1100.0f, 760.0f}, "MISSION FAILED", Rgb(Palette::Danger)},
+      hud.missionFailPanel);
   hud.failReasonText =
       &FittedLabel("FailReasonText", card, "Level Failed",
                    {60.0f, ui::TextAnchor::MiddleCenter, Rgb(Palette::Danger), true}, Top,
                    {900.0f, 90.0f}, {0.0f, -172.0f});
   hud.coinsTextGameover =
       &CoinRow(card, sprites, "BalanceRow", "COINS", "CoinsTextGameover", -290.0f, Rgb(0xFFFFFF));
-  ui::Button& skip =
-      MakeButton("SkipLevelButton", card, "\u25B6  SKIP LEVEL", ui::ButtonStyle::Success, sprites,
-                 Top, OfferButtonSize, {0.0f, -430.0f}, actions.skipLevel);
-  LabelOf(skip).color = Rgb(0xFFFFFF);
-  skip.gameObject().SetActive(false);
-  hud.skipLevelButton = &skip;
-  FitToOffer(card, skip.gameObject());
+  hud.skipLevelButton = &OfferButton(card, sprites, "SkipLevelButton", "\u25B6  SKIP LEVEL",
+                                     -430.0f, actions.skipLevel);
 
-  hud.failHomeButton =
-      &MakeButton("FailHomeButton", card, "HOME", ui::ButtonStyle::Secondary, sprites, Bottom,
-                  {300.0f, EndButtonHeight}, {-230.0f, 50.0f}, actions.home);
-  hud.failRestartButton =
-      &MakeButton("FailRestartButton", card, "RESTART", ui::ButtonStyle::Primary, sprites, Bottom,
-                  {420.0f, EndButtonHeight}, {190.0f, 50.0f}, actions.restart);
+  hud.failHomeButton = &EndButton(card, sprites, "FailHomeButton", "HOME",
+                                  ui::ButtonStyle::Secondary, 300.0f, -230.0f, actions.home);
+  hud.failRestartButton = &EndButton(card, sprites, "FailRestartButton", "RESTART",
+                                     ui::ButtonStyle::Primary, 420.0f, 190.0f, actions.restart);
 }
 
 engine::GameObject& BlackScreen(engine::GameObject& root) {
@@ -409,7 +390,7 @@ engine::GameObject& BlackScreen(engine::GameObject& root) {
   return cover.gameObject();
 }
 
-void BuildLoading(engine::GameObject& root, const Sprites& sprites, GameplayHud& hud) {
+void BuildLoading(engine::GameObject& root, const widgets::Sprites& sprites, GameplayHud& hud) {
   frontend::SceneLoader& loader = widgets::LoadingScreen(root, sprites.disc);
   hud.loadingPanel = &loader.gameObject();
   hud.loadingBar = loader.loadingBar_I;
@@ -421,10 +402,7 @@ void BuildLoading(engine::GameObject& root, const Sprites& sprites, GameplayHud&
 }  // namespace
 
 GameplayHud BuildGameplayHud(const GameplayHudActions& actions) {
-  Sprites sprites;
-  sprites.mapRing = widgets::MakeRingSprite(MapRingRadius, MapRingThickness);
-  sprites.mapInnerRing = widgets::MakeRingSprite(MapRingRadius - (MapRingThickness - 4), 4);
-  sprites.barFrame = widgets::MakeRingSprite(12, 4);
+  HudSprites sprites;
 
   GameplayHud hud;
   ui::Canvas& canvas = ui::UiFactory::CreateCanvas("GameplayCanvas");

@@ -115,6 +115,8 @@ VehicleDisplay BuildVehicleDisplay(const std::vector<VehicleDefinition>& definit
   auto& turntable = spinner.AddComponent<world::CamRotate>();
   turntable.target = &spinner;
   turntable.speed = TurntableDegreesPerSecond;
+  // The display's drags turn the jeep as well; a drag elsewhere on the panel does not.
+  turntable.orbit = &orbit;
   for (const VehicleDefinition& definition : definitions) {
     GameObject& model = DisplayObject("Display " + definition.name, spinner);
     AddMesh(model, DisplayMesh(definition));

@@ -48,9 +48,9 @@ class Singleton : public engine::Component {
   }
 
   void SingletonOnDestroy() {
-    // Whichever copy goes, the registration is cleared; the next Instance() finds the
-    // survivor again by searching.
-    if (instance) instance.Reset();
+    // Only the registered instance unregisters: a removed copy that cleared it would leave
+    // the survivor unregistered, and the next copy to wake would register beside it.
+    if (instance.get() == static_cast<T*>(this)) instance.Reset();
   }
 };
 

@@ -4,11 +4,11 @@
 
 namespace trailhead::progress {
 namespace {
-int ReadCached(int& cache, const char* key) {
-  if (cache == -1) cache = store::PlayerPrefs::GetInt(key, 0);
-  return cache;
+int ReadCached(std::optional<int>& cache, const char* key) {
+  if (!cache) cache = store::PlayerPrefs::GetInt(key, 0);
+  return *cache;
 }
-void WriteCached(int& cache, const char* key, int value) {
+void WriteCached(std::optional<int>& cache, const char* key, int value) {
   cache = value;
   store::PlayerPrefs::SetInt(key, value);
 }
@@ -29,9 +29,9 @@ void PlayerPrefsHandler::CurrentVehicle(int value) {
 }
 
 void PlayerPrefsHandler::ResetCaches() {
-  _currentLevel = -1;
-  _currentMode = -1;
-  _currentVehicle = -1;
+  _currentLevel.reset();
+  _currentMode.reset();
+  _currentVehicle.reset();
 }
 
 }  // namespace trailhead::progress

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <optional>
+
 namespace trailhead::progress {
 
 /// The player's current mode, level and vehicle, each read from the store once and then
@@ -20,10 +22,10 @@ class PlayerPrefsHandler {
   static constexpr int MaxLevelIndex = 18;
 
  private:
-  // -1: not read yet.
-  inline static int _currentLevel = -1;
-  inline static int _currentMode = -1;
-  inline static int _currentVehicle = -1;
+  // Empty: not read yet. Every int, -1 included, is a value that can be stored.
+  inline static std::optional<int> _currentLevel;
+  inline static std::optional<int> _currentMode;
+  inline static std::optional<int> _currentVehicle;
 };
 
 }  // namespace trailhead::progress

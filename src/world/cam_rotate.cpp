@@ -17,15 +17,17 @@ void CamRotate::Update() {
     pivot.SetRotation(glm::slerp(pivot.rotation(), target->transform.rotation(),
                                  std::clamp(dt * 10.0f, 0.0f, 1.0f)));
   }
+  const bool dragged = orbit && orbit->isDragging();
   const glm::vec2 pointer = input::Input::mousePosition();
-  if (input::Input::GetMouseButtonDown(0)) {
-    prevPos_ = pointer;
-  } else if (input::Input::GetMouseButton(0)) {
-    Turn((pointer.x - prevPos_.x) / 5.0f);
-    prevPos_ = pointer;
-  } else {
+  if (!dragged) {
     Turn(speed * dt);
+  } else if (followed_) {
+    Turn((pointer.x - prevPos_.x) / 5.0f);
   }
+  // The drag's first frame only takes the pointer's place, so that the jeep does not jump by
+  // the motion that came before the drag.
+  if (dragged) prevPos_ = pointer;
+  followed_ = dragged;
 }
 
 void CamRotate::Turn(float degrees) {

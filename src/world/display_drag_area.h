@@ -8,7 +8,8 @@
 namespace trailhead::world {
 
 /// Makes its UI object (an image of what `orbit` films) the drag area of a drag-to-orbit
-/// camera: a drag that starts on it turns the camera until it ends. Main thread only.
+/// camera: a drag that starts on it turns the camera, and any turntable that follows that
+/// camera's drags, until it ends. Main thread only.
 class DisplayDragArea final : public engine::Component,
                               public ui::BeginDragHandler,
                               public ui::DragHandler,

@@ -4,13 +4,17 @@
 
 #include "mission/game_manager.h"
 #include "platform/engine/time.h"
+#include "world/camera_rotate.h"
 
 namespace trailhead::world {
 
 void SlowMoCamera::Start() { FindTarget(); }
 
 void SlowMoCamera::FindTarget() {
-  if (!inGameplay) return;
+  if (!inGameplay) {
+    if (const auto* orbit = gameObject().GetComponent<CameraRotate>()) target = orbit->targetObject;
+    return;
+  }
   if (mission::GameManager* manager = mission::GameManager::instance.get())
     target = manager->vehicleObj;
 }

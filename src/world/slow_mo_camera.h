@@ -11,14 +11,16 @@ namespace trailhead::world {
 /// only.
 class SlowMoCamera : public engine::Component {
  public:
-  /// In the gameplay scene the target is the mission's vehicle.
+  /// In the gameplay scene the target is the mission's vehicle; elsewhere it is what the
+  /// drag-to-orbit camera on the same object orbits.
   bool inGameplay = true;
-  /// What is orbited. Outside gameplay it stays as authored.
+  /// What is orbited. Outside gameplay without an orbit camera beside it, it stays as authored.
   engine::Ref<engine::GameObject> target;
   /// Orbit rate, degrees per second of scaled time (positive: clockwise seen from above).
   float speed = 12.0f;
 
-  /// Takes the vehicle as the target in gameplay (engine hook).
+  /// Takes the target: the vehicle in gameplay, else the orbit camera's (engine hook, once,
+  /// before the first Update).
   void Start() override;
   /// Orbits and looks at the target (engine hook, every frame).
   void Update() override;

@@ -33,7 +33,7 @@ TEST_F(SingletonTest, KeptInstanceSurvivesLoadsAndTheNewSceneCopyIsRemoved) {
   ASSERT_NE(copy, nullptr) << "only the component goes, not its object";
   EXPECT_EQ(copy->GetComponent<Solo>(), nullptr);
   Frames(1);
-  EXPECT_EQ(Solo::Instance(), &first) << "found again by search after the copy cleared it";
+  EXPECT_EQ(Solo::Instance(), &first);
   EXPECT_TRUE(Solo::instance);
 }
 
@@ -44,15 +44,29 @@ TEST_F(SingletonTest, UnkeptInstanceEndsWithItsScene) {
   EXPECT_EQ(Solo::Instance(), nullptr);
 }
 
-TEST_F(SingletonTest, DestroyingTheDuplicateClearsTheRegistrationButNeverLosesTheSurvivor) {
+TEST_F(SingletonTest, DestroyedDuplicatesLeaveTheSurvivorRegisteredAgainstEveryLaterCopy) {
   Solo& first = MakeSolo("First", false);
-  Solo& second = MakeSolo("Second", false);
-  EXPECT_EQ(Solo::instance.get(), &first);
-  Frames(1);  // the duplicate's destroy lands and clears the registration
-  EXPECT_FALSE(Solo::instance);
+  MakeSolo("Second", false);
+  Frames(1);  // the duplicate's destroy lands
+  EXPECT_EQ(Solo::instance.get(), &first) << "no search needed to find the survivor";
   EXPECT_EQ(GameObject::Find("Second")->GetComponent<Solo>(), nullptr);
+
+  // Without a read of Instance() in between, a third copy must still meet the registration.
+  MakeSolo("Third", false);
+  Frames(1);
+  EXPECT_EQ(GameObject::Find("Third")->GetComponent<Solo>(), nullptr);
   EXPECT_EQ(Solo::Instance(), &first);
-  (void)second;
+}
+
+TEST_F(SingletonTest, DestroyingTheRegisteredInstanceLetsTheNextCopyRegister) {
+  Solo& first = MakeSolo("First", false);
+  engine.Destroy(first);
+  Frames(1);
+  EXPECT_FALSE(Solo::instance);
+  Solo& next = MakeSolo("Next", false);
+  EXPECT_EQ(Solo::instance.get(), &next);
+  Frames(1);
+  EXPECT_EQ(Solo::Instance(), &next);
 }
 
 TEST_F(SingletonTest, KeptDuplicateObjectMovesToTheRootAndSurvivesWithoutItsComponent) {

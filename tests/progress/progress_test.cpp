@@ -65,6 +65,35 @@ TEST_F(ProgressTest, FirstReadIsCachedForTheRestOfTheProcess) {
   EXPECT_EQ(PlayerPrefs::GetInt("CurrentVehicle"), 4);
 }
 
+// -1 is a value like any other (negative levels are stored), so it must not read as "not
+// read yet": once written or read, it holds against later writes to the store by others.
+struct CachedChoice {
+  const char* key;
+  int (*read)();
+  void (*write)(int);
+};
+
+TEST_F(ProgressTest, AMinusOneIsCachedLikeAnyOtherValue) {
+  const CachedChoice choices[] = {
+      {"CurrentLevel", &PlayerPrefsHandler::CurrentLevel, &PlayerPrefsHandler::CurrentLevel},
+      {"Mode", &PlayerPrefsHandler::CurrentMode, &PlayerPrefsHandler::CurrentMode},
+      {"CurrentVehicle", &PlayerPrefsHandler::CurrentVehicle, &PlayerPrefsHandler::CurrentVehicle},
+  };
+  for (const CachedChoice& choice : choices) {
+    PlayerPrefsHandler::ResetCaches();
+    choice.write(-1);
+    EXPECT_EQ(PlayerPrefs::GetInt(choice.key), -1) << choice.key;
+    PlayerPrefs::SetInt(choice.key, 7);
+    EXPECT_EQ(choice.read(), -1) << choice.key << ", written";
+
+    PlayerPrefsHandler::ResetCaches();
+    PlayerPrefs::SetInt(choice.key, -1);
+    EXPECT_EQ(choice.read(), -1) << choice.key;
+    PlayerPrefs::SetInt(choice.key, 7);
+    EXPECT_EQ(choice.read(), -1) << choice.key << ", read from the store";
+  }
+}
+
 TEST_F(ProgressTest, EveryCoinWriteRaisesTheEventOnceEvenUnchanged) {
   wallet->Coins(0);
   EXPECT_EQ(coinEvents, 1);

@@ -117,33 +117,56 @@ TEST_F(CameraTest, OrbitIgnoresPointerMotionWithoutADrag) {
   EXPECT_EQ(orbit.yDeg(), 0.0f);
 }
 
-TEST_F(CameraTest, TurntableTurnsByItselfUntilPressedAndThePressFrameHoldsStill) {
+TEST_F(CameraTest, TurntableFollowsThePointerOnlyWhileItsDisplayIsDragged) {
   engine::GameObject& table = engine.CreateObject("Table");
   engine::GameObject& pivot = engine.CreateObject("Pivot");
+  auto& orbit = engine.CreateObject("DisplayCamera").AddComponent<world::CameraRotate>();
+  orbit.targetObject = &table;
   auto& turntable = engine.CreateObject("Turntable").AddComponent<world::CamRotate>();
   turntable.target = &table;
   turntable.camObj = &pivot;
+  turntable.orbit = &orbit;
   turntable.speed = 16.0f;  // one degree per frame
 
   Frames(10);
   EXPECT_NEAR(Yaw(table.transform), 10.0f, 1e-3f);
   EXPECT_GT(Yaw(pivot.transform), 0.0f) << "the pivot follows";
 
+  // A press and a move that the display does not own: the turntable keeps its own turn.
   In().pointer = {100.0f, 50.0f};
   In().buttonHeld[0] = In().buttonPressed[0] = true;
   Frames(1);
-  EXPECT_NEAR(Yaw(table.transform), 10.0f, 1e-3f);
-
   In().buttonPressed[0] = false;
   In().pointer = {150.0f, 50.0f};
   Frames(1);
-  EXPECT_NEAR(Yaw(table.transform), 20.0f, 1e-3f) << "50 pixels of drag turn 10 degrees";
-  Frames(1);
-  EXPECT_NEAR(Yaw(table.transform), 20.0f, 1e-3f) << "a still pointer holds it";
+  EXPECT_NEAR(Yaw(table.transform), 12.0f, 1e-3f);
 
+  orbit.OnBeginDrag();
+  Frames(1);
+  EXPECT_NEAR(Yaw(table.transform), 12.0f, 1e-3f) << "the drag's first frame holds still";
+  In().pointer = {200.0f, 50.0f};
+  Frames(1);
+  EXPECT_NEAR(Yaw(table.transform), 22.0f, 1e-3f) << "50 pixels of drag turn 10 degrees";
+  Frames(1);
+  EXPECT_NEAR(Yaw(table.transform), 22.0f, 1e-3f) << "a still pointer holds it";
+
+  orbit.OnEndrag();
   In().buttonHeld[0] = false;
   Frames(1);
-  EXPECT_NEAR(Yaw(table.transform), 21.0f, 1e-3f);
+  EXPECT_NEAR(Yaw(table.transform), 23.0f, 1e-3f);
+}
+
+TEST_F(CameraTest, TurntableWithoutADisplayOnlyTurnsByItself) {
+  engine::GameObject& table = engine.CreateObject("Table");
+  auto& turntable = engine.CreateObject("Turntable").AddComponent<world::CamRotate>();
+  turntable.target = &table;
+  turntable.speed = 16.0f;
+  In().buttonHeld[0] = In().buttonPressed[0] = true;
+  Frames(1);
+  In().buttonPressed[0] = false;
+  In().pointer = {300.0f, 0.0f};
+  Frames(1);
+  EXPECT_NEAR(Yaw(table.transform), 2.0f, 1e-3f);
 }
 
 TEST_F(CameraTest, FreeFlyMovesByRealTimeAndDoesNotJumpAfterBeingOff) {

@@ -6,6 +6,7 @@
 
 #include "platform/nav/route_planner.h"
 #include "platform/render/line_renderer.h"
+#include "world/camera_rotate.h"
 #include "world/mini_map_cam.h"
 #include "world/nav_mesh_path_draw.h"
 #include "world/slow_mo_camera.h"
@@ -105,6 +106,29 @@ TEST_F(WorldTest, SlowOrbitCirclesTheVehicleClockwiseSeenFromAboveAndLooksAtIt) 
   EXPECT_TRUE(Near(camera.transform.position(), {0.0f, 4.0f, 10.0f}, 1e-2f));
   const glm::vec3 toJeep = glm::normalize(jeep->transform.position() - camera.transform.position());
   EXPECT_TRUE(Near(camera.transform.forward(), toJeep, 1e-4f));
+}
+
+TEST_F(WorldTest, SlowOrbitOutsideGameplayTakesTheTargetOfTheOrbitCameraBesideIt) {
+  const struct {
+    const char* name;
+    bool authoredTarget;  // false: the orbit camera makes its own "Cam Target"
+  } cases[] = {{"authored", true}, {"made by the orbit camera", false}};
+  for (const auto& c : cases) {
+    engine::GameObject& camera = engine.CreateObject("MenuCamera");
+    camera.SetActive(false);
+    camera.transform.SetPosition({0.0f, 3.0f, -8.0f});
+    auto& slowMo = camera.AddComponent<world::SlowMoCamera>();
+    slowMo.inGameplay = false;
+    auto& orbit = camera.AddComponent<world::CameraRotate>();
+    if (c.authoredTarget) orbit.targetObject = &Point("Display", {0.0f, 1.0f, 0.0f});
+    camera.SetActive(true);
+    Frames(2);
+    ASSERT_TRUE(orbit.targetObject) << c.name;
+    EXPECT_EQ(slowMo.target.get(), orbit.targetObject.get()) << c.name;
+    EXPECT_NE(slowMo.target.get(), jeep) << c.name << ": the mission's vehicle is not its target";
+    engine.Destroy(camera);
+    Frames(1);
+  }
 }
 
 }  // namespace
