@@ -103,7 +103,10 @@ TEST(DispatcherShutDown, EnqueueingFromFourThreadsWhileTheEngineGoesIsSafe) {
         }
       });
     }
-    for (int frame = 0; frame < 3 || enqueued < 400; ++frame) engine->Frame(1.0 / 60.0);
+    // Until some work has run: on a busy machine the producers may start late, and a whole
+    // burst can land after a frame's drain.
+    for (int frame = 0; frame < 100000 && (frame < 3 || enqueued < 400 || ran == 0); ++frame)
+      engine->Frame(1.0 / 60.0);
     EXPECT_GT(ran, 0);
     engine.reset();
   }
