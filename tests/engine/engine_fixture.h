@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -21,6 +22,8 @@ class EngineTest : public ::testing::Test {
   void Frames(int count, double dt = 1.0 / 60.0) {
     for (int i = 0; i < count; ++i) engine.Frame(dt);
   }
+  /// Frames of 1/60 s for about `seconds`.
+  void Seconds(double seconds) { Frames(static_cast<int>(std::lround(seconds * 60.0))); }
   engine::GameObject& Make(const std::string& name) { return engine.CreateObject(name); }
 
   // The log outlives the engine: objects still report OnDestroy as the engine goes.

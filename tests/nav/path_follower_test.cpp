@@ -2,26 +2,14 @@
 
 #include "platform/engine/engine.h"
 #include "platform/nav/path_follower.h"
+#include "tests/engine/engine_fixture.h"
 
 namespace trailhead::testing {
 namespace {
 
 using engine::GameObject;
 
-class NavTest : public ::testing::Test {
- protected:
-  NavTest() {
-    engine.RegisterScene("Test", {[](engine::Scene&) {}, {}});
-    engine.LoadSceneNow("Test");
-  }
-  void Seconds(double seconds) {
-    for (int i = 0; i < static_cast<int>(std::lround(seconds * 60.0)); ++i)
-      engine.Frame(1.0 / 60.0);
-  }
-  engine::Engine engine;
-};
-
-using Walker = NavTest;
+using Walker = EngineTest;
 
 TEST_F(Walker, WalksThePathAtItsSpeedFacingAhead) {
   auto& walker = engine.CreateObject("Walker").AddComponent<nav::PathFollower>();

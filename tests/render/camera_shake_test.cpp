@@ -2,26 +2,14 @@
 
 #include "platform/engine/engine.h"
 #include "platform/render/camera_shake.h"
+#include "tests/engine/engine_fixture.h"
 
 namespace trailhead::testing {
 namespace {
 
 using engine::GameObject;
 
-class ShakeTest : public ::testing::Test {
- protected:
-  ShakeTest() {
-    engine.RegisterScene("Test", {[](engine::Scene&) {}, {}});
-    engine.LoadSceneNow("Test");
-  }
-  void Seconds(double seconds) {
-    for (int i = 0; i < static_cast<int>(std::lround(seconds * 60.0)); ++i)
-      engine.Frame(1.0 / 60.0);
-  }
-  engine::Engine engine;
-};
-
-using Shake = ShakeTest;
+using Shake = EngineTest;
 
 TEST_F(Shake, StressShakesTheCameraAndFadesWithinASecond) {
   GameObject& rig = engine.CreateObject("Rig");
