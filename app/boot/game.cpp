@@ -5,7 +5,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <iostream>
+#include <string>
 #include <thread>
+#include <vector>
 
 #include "app/boot/autoplay.h"
 #include "app/boot/media_systems.h"
@@ -15,6 +17,9 @@
 #include "platform/net/link_opener.h"
 #include "platform/net/reachability.h"
 #include "platform/physics/physics_world.h"
+#include "platform/sdk/analytics.h"
+#include "platform/sdk/local_clock.h"
+#include "platform/sdk/notifications.h"
 #include "platform/store/instance_lock.h"
 #include "platform/store/key_value_store.h"
 #include "platform/store/player_prefs.h"
@@ -41,6 +46,8 @@ Game::~Game() {
   if (autoplay_ != nullptr && engine_ != nullptr) engine_->RemoveSystem(autoplay_.get());
   autoplay_.reset();
   media_.reset();
+  sdk::Analytics::Bind(nullptr);
+  analytics_.reset();
   // The scenes go with the engine while the world can still be found, so that bodies leave it.
   engine_.reset();
   physics_.reset();
@@ -101,9 +108,9 @@ bool Game::Boot(int* exitCode) {
     *exitCode = DumpStore();
     return false;
   }
-  for (const auto& [flag, wanted] :
-       {std::pair{"--list-notifications", options_.listNotifications}}) {
-    if (wanted) return Fail(BadUsage, std::string(flag) + " is not available yet", exitCode);
+  if (options_.listNotifications) {
+    *exitCode = ListNotifications();
+    return false;
   }
   // The bot refuses a locked level before anything is stored or a window opens.
   if (options_.autoplay) {
@@ -127,6 +134,9 @@ bool Game::Boot(int* exitCode) {
   engine_->workers().SetDeterministic(FixedSteps());
   // Runs that must repeat (fixed steps) draw the same chance every time too.
   if (FixedSteps()) engine_->random().Seed(FixedRunSeed);
+  analytics_ = std::make_unique<sdk::LocalAnalytics>(
+      dataDir_, engine_->workers(), sdk::LocalAnalytics::OptionsFrom(engine_->settings()));
+  sdk::Analytics::Bind(analytics_.get());
 
   const bool jump = !options_.startScene.empty();
   content::RegisterScenes(*engine_,
@@ -192,6 +202,25 @@ int Game::DumpStore() {
   return Success;
 }
 
+// The pending notifications that have not fallen due yet, soonest first.
+int Game::ListNotifications() {
+  const sdk::LocalClock& clock = sdk::LocalClock::Current();
+  const double now = clock.NowUtc();
+  std::vector<std::string> unreadable;
+  for (const auto& stored : sdk::LocalNotificationsPackage::ReadStored(*store_, &unreadable)) {
+    if (stored.notification.deliveryTime > now)
+      std::cout << sdk::LocalNotificationsPackage::ToJsonLine(stored, clock) << '\n';
+  }
+  for (const std::string& key : unreadable)
+    engine::Log::Warning("notifications: skipped the unreadable pending record " + key);
+  std::cout.flush();
+  if (!std::cout) {
+    engine::Log::Error("--list-notifications: could not write to standard output");
+    return RuntimeFailure;
+  }
+  return Success;
+}
+
 void Game::Step(double realDelta) {
   engine_->Frame(realDelta);
   // The bot's clicks run frames of their own, so they go between frames.
@@ -242,6 +271,8 @@ void Game::Shutdown() {
   if (shutDown_ || engine_ == nullptr || store_ == nullptr) return;
   shutDown_ = true;
   engine_->NotifyQuit();
+  // Events sent up to the quit reach the file even if their write has not run yet.
+  if (analytics_ != nullptr) analytics_->Flush();
   // --- Media systems: the screenshot of the last rendered frame ---
   // Under --autoplay the screenshot shows the end screen, taken before the bot left it.
   if (media_ != nullptr && !options_.screenshot.empty() && !autoplayScreenshot_)

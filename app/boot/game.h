@@ -13,6 +13,9 @@ class Engine;
 namespace trailhead::physics {
 class PhysicsWorld;
 }
+namespace trailhead::sdk {
+class LocalAnalytics;
+}
 namespace trailhead::store {
 class KeyValueStore;
 class InstanceLock;
@@ -71,6 +74,7 @@ class Game {
   bool ConfigureEngine(int* exitCode);
   void StoreChoices();
   int DumpStore();
+  int ListNotifications();
   void PaceFrame(std::chrono::steady_clock::time_point frameStart) const;
   /// Every frame advances the clocks by a fixed step (`--fixed-dt`, or any headless run), so
   /// the worker service runs deterministically too.
@@ -85,6 +89,7 @@ class Game {
   std::unique_ptr<physics::PhysicsWorld> physics_;
   std::unique_ptr<engine::Engine> engine_;
   std::unique_ptr<MediaSystems> media_;
+  std::unique_ptr<sdk::LocalAnalytics> analytics_;
   std::unique_ptr<Autoplay> autoplay_;
   bool autoplayScreenshot_ = false;
   bool shutDown_ = false;

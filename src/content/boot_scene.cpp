@@ -5,6 +5,10 @@
 
 #include "content/menu_widgets.h"
 #include "content/scene_catalog.h"
+#include "engagement/daily_retention_caller.h"
+#include "engagement/game_analytics_controller.h"
+#include "engagement/notification_instance.h"
+#include "engagement/notification_manager.h"
 #include "foundation/coroutine_extensions.h"
 #include "foundation/debug_extensions.h"
 #include "foundation/hard_core_system_settings_controller.h"
@@ -15,6 +19,7 @@
 #include "platform/audio/synth.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/settings.h"
+#include "platform/sdk/game_notifications_manager.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/ui_factory.h"
 #include "progress/data_container.h"
@@ -89,6 +94,31 @@ T& LongLived(const char* name) {
   return component;
 }
 
+// The notifications package and the app's manager over it, then what waits for the manager:
+// the retention reminders and the daily-reward notification, which lives with the manager so
+// that it outlasts the first scene until it has been sent.
+void AddNotifications(const engine::Settings& settings) {
+  engine::GameObject& object = engine::GameObject::Create("NotificationManager");
+  object.AddComponent<sdk::GameNotificationsManager>();
+  object.AddComponent<engagement::NotificationManager>();
+  engine::GameObject::Create("DailyRetentionCaller")
+      .AddComponent<engagement::DailyRetentionCaller>();
+
+  // The calendar opens a new claim every calendar day, so the same morning time fits every day.
+  engine::GameObject& reward = engine::GameObject::Create("DailyRewardNotification", &object);
+  auto& note = reward.AddComponent<engagement::NotificationInstance>();
+  note.uniqueId = 10;
+  note.timeInHoursAndMinutesAndSeconds = {
+      static_cast<float>(settings.GetInt("/notifications/dailyReward/hour", 9)),
+      static_cast<float>(settings.GetInt("/notifications/dailyReward/minute", 0)),
+      static_cast<float>(settings.GetInt("/notifications/dailyReward/second", 0))};
+  note.timeToTriggerType = engagement::TimeToTriggerType::FixTime;
+  note.notificationChannel_Type = engagement::NotificationChannel_type::DailyRewardChannel;
+  note.doRepeat = true;
+  note.notificationTitle = "Your daily reward is waiting";
+  note.notificationSubtitleText = "A new day, a new prize: come back and claim today's coins!";
+}
+
 }  // namespace
 
 void BuildBootScene(engine::Scene& /*scene*/, const BootChoices& choices) {
@@ -109,6 +139,8 @@ void BuildBootScene(engine::Scene& /*scene*/, const BootChoices& choices) {
   manager.privacyPolicyURL = settings.GetString("/links/privacyPolicy");
 
   LongLived<progress::Data_Container>("Data_Container");
+  LongLived<engagement::GameAnalyticsController>("GameAnalytics");
+  AddNotifications(settings);
 
   if (!choices.skipHandOver) AddLoadingScreen(choices.handOverDelay);
 }

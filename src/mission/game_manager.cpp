@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "engagement/achievement_catalog.h"
+#include "engagement/game_analytics_controller.h"
 #include "frontend/scene_loader.h"
 #include "mission/level_info.h"
 #include "mission/m_car_controller.h"
@@ -549,8 +550,17 @@ void GameManager::SkipLevel() {
 }
 
 void GameManager::SendGameAnalyticsEvent(int status) {
-  // The analytics wrapper is not part of the game yet; with no wrapper nothing is sent.
-  static_cast<void>(status);
+  engagement::GameAnalyticsController* analytics = engagement::GameAnalyticsController::Instance();
+  if (analytics == nullptr) return;
+  const std::string mode = MissionRules::ModeName(PlayerPrefsHandler::CurrentMode());
+  const int level = PlayerPrefsHandler::CurrentLevel();
+  if (status == AnalyticsStart) {
+    analytics->LevelStartEvent(mode, level);
+  } else if (status == AnalyticsComplete) {
+    analytics->LevelCompleteEvent(mode, level);
+  } else {
+    analytics->LevelFailEvent(mode, level);
+  }
 }
 
 }  // namespace trailhead::mission
