@@ -363,12 +363,19 @@ TEST(AutoplayRun, AMissingLevelFileStopsTheRunWithoutTouchingTheStore) {
   std::vector<std::string> boot{"--headless", "--frames", "5", "--data-dir", dir.str(), "--mode",
                                 "0",          "--level",  "0", at[0],        at[1]};
   ASSERT_EQ(Game(boot).exitCode, 0);
-  const auto before = DumpStore(dir);
+  // Every launch schedules its reminders afresh; only the progress must stay as it was.
+  const auto progress = [&] {
+    auto store = DumpStore(dir);
+    std::erase_if(
+        store, [](const auto& entry) { return entry.first.starts_with("PendingNotification."); });
+    return store;
+  };
+  const auto before = progress();
   const ProcessResult result = Autoplay(dir, 0, 0, at);
   EXPECT_EQ(result.exitCode, 1) << result.out << result.err;
   EXPECT_NE(result.err.find("could not start"), std::string::npos) << result.err;
   EXPECT_TRUE(result.out.empty()) << "no summary: " << result.out;
-  EXPECT_EQ(DumpStore(dir), before);
+  EXPECT_EQ(progress(), before);
 }
 
 // In a windowed run the input system polls at the start of every frame; the bot's controls must

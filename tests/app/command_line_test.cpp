@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 
 #include <fstream>
+#include <sstream>
 #include <thread>
 
 #include "platform/store/instance_lock.h"
@@ -63,9 +64,19 @@ TEST(CommandLine, HeadlessRunLeavesAStoreTheNextRunReadsBack) {
   EXPECT_NE(dump.out.find(R"({"key":"MobileRam","type":"int","value":4096})"), std::string::npos)
       << dump.out;
   EXPECT_NE(dump.out.find(R"({"key":"Mode","type":"int","value":2})"), std::string::npos);
-  // A second launch keeps what the first stored and adds nothing new.
+  // A second launch keeps what the first stored and adds nothing new; only the pending
+  // notifications' records change, since every launch schedules its reminders afresh.
   ASSERT_EQ(Game({"--headless", "--frames", "30", "--data-dir", dir.str()}).exitCode, 0);
-  EXPECT_EQ(Game({"--dump-store", "--data-dir", dir.str()}).out, dump.out);
+  const auto keptPart = [](const std::string& lines) {
+    std::istringstream in(lines);
+    std::string kept;
+    for (std::string line; std::getline(in, line);) {
+      const auto record = line.find(R"("type":"string","value":"{\"id\")");
+      kept += (record == std::string::npos ? line : line.substr(0, record)) + '\n';
+    }
+    return kept;
+  };
+  EXPECT_EQ(keptPart(Game({"--dump-store", "--data-dir", dir.str()}).out), keptPart(dump.out));
 }
 
 TEST(CommandLine, SecondInstanceOnTheSameDataDirExitsWithFour) {

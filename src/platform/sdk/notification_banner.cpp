@@ -21,6 +21,7 @@ constexpr glm::vec2 CardSize{1160.0f, 172.0f};
 constexpr float TopMargin = 28.0f;
 constexpr float IconSize = 108.0f;
 constexpr float Padding = 32.0f;
+constexpr float RimWidth = 4.0f;
 
 ui::Image& Rounded(const std::string& name, engine::GameObject& parent, glm::vec2 anchor,
                    glm::vec2 size, glm::vec2 offset, const glm::vec4& color,
@@ -54,16 +55,20 @@ void NotificationBanner::Awake() {
 
   const ui::RoundedSprite card = ui::MakeRoundedRectSprite(36);
   const ui::RoundedSprite icon = ui::MakeRoundedRectSprite(26);
-  // A touch more opaque than the game's panels: the banner floats over the moving world.
-  ui::Image& background = Rounded("BannerCard", root, {0.5f, 1.0f}, CardSize, {0.0f, -TopMargin},
-                                  UiColors::Rgb(0x101820, 0.94f), card);
-  engine::GameObject& cardObject = background.gameObject();
-  card_ = cardObject;
+  // An orange rim tells the banner apart from the game's own dark panels below it; the card
+  // is a touch more opaque than they are, since it floats over the moving world.
+  const glm::vec2 rimSize = CardSize + glm::vec2(2.0f * RimWidth);
+  engine::GameObject& rim = Rounded("NotificationBannerCard", root, {0.5f, 1.0f}, rimSize,
+                                    {0.0f, -TopMargin}, UiColors::PrimaryButton(), card)
+                                .gameObject();
+  card_ = rim;
+  engine::GameObject& cardObject = Rounded("Card", rim, {0.5f, 0.5f}, CardSize, {0.0f, 0.0f},
+                                           UiColors::Rgb(0x101820, 0.97f), card)
+                                       .gameObject();
 
-  engine::GameObject& badge =
-      Rounded("BannerIcon", cardObject, {0.0f, 0.5f}, {IconSize, IconSize},
-              {Padding + IconSize * 0.5f, 0.0f}, UiColors::PrimaryButton(), icon)
-          .gameObject();
+  engine::GameObject& badge = Rounded("BannerIcon", cardObject, {0.0f, 0.5f}, {IconSize, IconSize},
+                                      {Padding, 0.0f}, UiColors::PrimaryButton(), icon)
+                                  .gameObject();
   ui::Text& mark =
       Label("Mark", badge, "T", 64.0f, ui::TextAnchor::MiddleCenter, UiColors::PrimaryText());
   mark.fontStyle = ui::FontStyle::Bold;
@@ -84,7 +89,7 @@ void NotificationBanner::Awake() {
       Label("Body", column, "", 34.0f, ui::TextAnchor::LowerLeft, UiColors::Rgb(0xC9D3DD));
   body_ = body;
 
-  cardObject.SetActive(false);
+  rim.SetActive(false);
 }
 
 void NotificationBanner::Show(const std::string& title, const std::string& body) {
