@@ -249,6 +249,21 @@ TEST_F(NotificationTest, AFailureWhileSchedulingRemindersIsLoggedAndEarlierOnesS
   EXPECT_EQ(package.scheduled[0].id, 3);
 }
 
+TEST_F(NotificationTest, ALaterManagerOrRetentionCallerRemovesItsOwnObject) {
+  NotificationManager& first = AddManager();
+  auto& caller = engine.CreateObject("DailyRetentionCaller").AddComponent<DailyRetentionCaller>();
+  Frames(1);
+  engine.LoadSceneNow("Other");
+  engine::Ref<engine::GameObject> copy = AddManager().gameObject();
+  engine::Ref<engine::GameObject> callerCopy = engine.CreateObject("DailyRetentionCaller");
+  callerCopy->AddComponent<DailyRetentionCaller>();
+  Frames(1);
+  EXPECT_FALSE(copy) << "the copy's object is destroyed";
+  EXPECT_FALSE(callerCopy);
+  EXPECT_EQ(NotificationManager::Instance(), &first) << "and the first survived the scene change";
+  EXPECT_EQ(DailyRetentionCaller::instance.get(), &caller);
+}
+
 TEST_F(NotificationTest, WithoutAnInitialisedPackageNoRemindersAreScheduled) {
   // A caller with no manager at all: it does not wait forever and schedules nothing.
   auto& caller = engine.CreateObject("DailyRetentionCaller").AddComponent<DailyRetentionCaller>();
