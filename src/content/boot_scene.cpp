@@ -18,6 +18,7 @@
 #include "platform/audio/audio_source.h"
 #include "platform/audio/synth.h"
 #include "platform/engine/engine.h"
+#include "platform/engine/log.h"
 #include "platform/engine/settings.h"
 #include "platform/sdk/game_notifications_manager.h"
 #include "platform/ui/canvas.h"
@@ -108,10 +109,17 @@ void AddNotifications(const engine::Settings& settings) {
   engine::GameObject& reward = engine::GameObject::Create("DailyRewardNotification", &object);
   auto& note = reward.AddComponent<engagement::NotificationInstance>();
   note.uniqueId = 10;
-  note.timeInHoursAndMinutesAndSeconds = {
-      static_cast<float>(settings.GetInt("/notifications/dailyReward/hour", 9)),
-      static_cast<float>(settings.GetInt("/notifications/dailyReward/minute", 0)),
-      static_cast<float>(settings.GetInt("/notifications/dailyReward/second", 0))};
+  const int hour = settings.GetInt("/notifications/dailyReward/hour", 9);
+  const int minute = settings.GetInt("/notifications/dailyReward/minute", 0);
+  const int second = settings.GetInt("/notifications/dailyReward/second", 0);
+  if (hour < 0 || hour > 23 || minute < 0 || minute > 59 || second < 0 || second > 59) {
+    engine::Log::Warning(
+        "settings: /notifications/dailyReward is not a time of day; using 09:00:00");
+    note.timeInHoursAndMinutesAndSeconds = {9.0f, 0.0f, 0.0f};
+  } else {
+    note.timeInHoursAndMinutesAndSeconds = {static_cast<float>(hour), static_cast<float>(minute),
+                                            static_cast<float>(second)};
+  }
   note.timeToTriggerType = engagement::TimeToTriggerType::FixTime;
   note.notificationChannel_Type = engagement::NotificationChannel_type::DailyRewardChannel;
   note.doRepeat = true;

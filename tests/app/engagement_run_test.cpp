@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <regex>
 #include <set>
@@ -51,6 +52,20 @@ TEST(EngagementRun, AMissionReachesAnalyticsAndLeavesTheRemindersPending) {
     EXPECT_TRUE(line["reschedule"].is_boolean());
   }
   EXPECT_EQ(ids, (std::set<int>{3, 4, 5, 10}));
+}
+
+TEST(EngagementRun, AnAnalyticsFileThatCannotBeWrittenIsLoggedOnceAndTheMissionPlaysOn) {
+  TempDir dir;
+  std::filesystem::create_directories(dir.path() / "analytics.jsonl");
+  const ProcessResult run =
+      RunProcess({GameExecutable(), "--headless", "--autoplay", "--start-scene", "GamePlay",
+                  "--mode", "0", "--level", "0", "--data-dir", dir.str()});
+  EXPECT_EQ(run.exitCode, 0) << run.err;
+  std::size_t count = 0;
+  for (std::size_t at = run.err.find("analytics: cannot write"); at != std::string::npos;
+       at = run.err.find("analytics: cannot write", at + 1))
+    ++count;
+  EXPECT_EQ(count, 1u) << run.err;
 }
 
 }  // namespace
