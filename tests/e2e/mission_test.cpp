@@ -419,6 +419,16 @@ TEST_F(Mission, CargoThatLeavesTheJeepFailsTheMissionAtOnce) {
   EXPECT_EQ(M().cause(), MissionCause::Cargo);
   EXPECT_EQ(M().failReasonText->text, "Level Failed");
   EXPECT_FALSE(M().failText->gameObject().activeSelf()) << "no water message, no delay";
+
+  // The start and the failure reached analytics, written by the worker within a frame.
+  game->Step(2);
+  std::ifstream file(fs::path(game->dataDir()) / "analytics.jsonl");
+  std::vector<std::string> events;
+  for (std::string line; std::getline(file, line);) {
+    const nlohmann::json event = nlohmann::json::parse(line);
+    events.push_back(event["status"].get<std::string>() + " " + event["event"].get<std::string>());
+  }
+  EXPECT_EQ(events, (std::vector<std::string>{"Start JungleLevelNo0", "Fail JungleLevelNo0"}));
 }
 
 TEST_F(Mission, CargoThrownOffOnceParkedDoesNotUndoTheDelivery) {
