@@ -62,7 +62,9 @@ std::string Where(const glm::vec3& p) { return "(" + Metres(p.x) + ", " + Metres
 
 RouteDriver::RouteDriver(engine::Ref<vehicle::CarController> car, const glm::vec3& goal,
                          DrivingStyle style)
-    : car_(std::move(car)), goal_(goal), style_(style) {}
+    : car_(std::move(car)), goal_(goal), style_(style) {
+  if (car_) style_ = FittedTo(style, Pose());
+}
 
 CarPose RouteDriver::Pose() const {
   const vehicle::CarController& car = *car_;
@@ -75,6 +77,8 @@ CarPose RouteDriver::Pose() const {
   pose.maxSteerDeg = tuning.maxSteerDeg;
   pose.highSpeedSteerDeg = tuning.highSpeedSteerDeg;
   pose.topSpeedKmh = tuning.topSpeedKmh;
+  pose.gripSlip = tuning.gripSlip;
+  pose.brakeMs2 = tuning.brakeForceN / std::max(tuning.massKg, 1.0f);
   return pose;
 }
 

@@ -30,10 +30,19 @@ float MoveToward(float value, float target, float step) {
 
 }  // namespace
 
-DrivingStyle DrivingStyle::Normal() { return {}; }
+DrivingStyle DrivingStyle::Normal() {
+  DrivingStyle style;
+  style.cruiseShareOfTop = 0.52f;
+  style.cornerKmh2PerGrip = 160.0f;
+  style.brakingShare = 0.5f;
+  return style;
+}
 
 DrivingStyle DrivingStyle::Gentle() {
   DrivingStyle style;
+  style.cruiseShareOfTop = 0.34f;
+  style.cornerKmh2PerGrip = 75.0f;
+  style.brakingShare = 0.3f;
   style.cruiseKmh = 36.0f;
   style.cornerKmh = 11.0f;
   style.brakingMs2 = 1.8f;
@@ -44,6 +53,19 @@ DrivingStyle DrivingStyle::Gentle() {
   style.maxSlopeDeg = 10.0f;
   style.crestMs2 = 2.0f;
   return style;
+}
+
+DrivingStyle FittedTo(const DrivingStyle& style, const CarPose& car) {
+  DrivingStyle fitted = style;
+  if (style.cruiseShareOfTop > 0.0f)
+    fitted.cruiseKmh = style.cruiseShareOfTop * std::max(car.topSpeedKmh, 10.0f);
+  // Cornering speed goes with the square root of the side force the tyres can take.
+  if (style.cornerKmh2PerGrip > 0.0f)
+    fitted.cornerKmh = std::sqrt(style.cornerKmh2PerGrip * std::max(car.gripSlip, 0.1f));
+  if (style.brakingShare > 0.0f)
+    fitted.brakingMs2 = std::max(style.brakingShare * car.brakeMs2, 0.5f);
+  fitted.cornerKmh = std::min(fitted.cornerKmh, fitted.cruiseKmh);
+  return fitted;
 }
 
 // ---------------------------------------------------------------------------------------

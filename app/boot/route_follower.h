@@ -41,6 +41,13 @@ struct DrivingStyle {
   /// so that speed² × the ground's curvature stays below this, m/s² (dips get twice as much).
   float crestMs2 = 5.0f;
 
+  /// How the style meets a car's physics (see `FittedTo`): the share of its top speed to
+  /// cruise at, the square of the right-angle corner speed per unit of tyre grip, and the share
+  /// of its brakes' deceleration to plan with. 0 leaves the speed above as it is.
+  float cruiseShareOfTop = 0.0f;
+  float cornerKmh2PerGrip = 0.0f;
+  float brakingShare = 0.0f;
+
   /// The usual style, and the soft one for levels that carry cargo.
   static DrivingStyle Normal();
   static DrivingStyle Gentle();
@@ -55,7 +62,13 @@ struct CarPose {
   float maxSteerDeg = 34.0f;       // lock at a standstill
   float highSpeedSteerDeg = 9.0f;  // lock at top speed
   float topSpeedKmh = 110.0f;
+  float gripSlip = 1.6f;  // tyre force per unit of wheel load
+  float brakeMs2 = 6.0f;  // full brakes' deceleration: brake force over mass
 };
+
+/// The style's speeds for this car: one policy for every car, reading only its physics, so
+/// that a faster, grippier car with stronger brakes is driven faster.
+DrivingStyle FittedTo(const DrivingStyle& style, const CarPose& car);
 
 /// Pure pursuit along a route of corner points, on the ground plane (x, z), with a speed plan
 /// that slows before sharp corners, crests and dips and rolls slowly into the route's end.
