@@ -7,6 +7,8 @@
 #include <cstddef>
 #include <string>
 
+#include "mission/door_anim.h"
+#include "platform/engine/engine.h"
 #include "platform/engine/log.h"
 #include "platform/input/input.h"
 #include "platform/nav/route_planner.h"
@@ -82,6 +84,15 @@ CarPose RouteDriver::Pose() const {
   return pose;
 }
 
+std::vector<glm::vec3> RouteDriver::Gates() const {
+  std::vector<glm::vec3> gates;
+  if (const engine::Engine* engine = engine::Engine::Current()) {
+    for (const mission::DoorAnim* door : engine->FindObjectsOfType<mission::DoorAnim>())
+      gates.push_back(door->transform().position());
+  }
+  return gates;
+}
+
 std::shared_ptr<nav::RoutePlanner> RouteDriver::GentlePlanner(nav::NavSurface& surface) {
   if (gentlePlanner_ != nullptr || style_.maxSlopeDeg <= 0.0f) return gentlePlanner_;
   const std::shared_ptr<const physics::TerrainData> ground = TerrainOf(&surface);
@@ -116,6 +127,7 @@ void RouteDriver::Plan(double now) {
   }
   if (!found) corners = {from, goal_};
   follower_.SetRoute(std::move(corners), GroundOf(surface));
+  follower_.SetGates(Gates());
   const std::string what = planned_ ? "re-planned" : "route planned";
   if (found) {
     Log::Info("autoplay: " + what + " from " + Where(from) + ": " + Metres(follower_.lengthM()) +

@@ -83,7 +83,30 @@ void RouteFollower::SetRoute(std::vector<glm::vec3> corners, const HeightField& 
   offRoute_ = 0.0f;
   segment_ = 0;
   profileKmh_.clear();
+  gatesAt_.clear();
   if (ground) SampleProfile(ground);
+}
+
+void RouteFollower::SetGates(const std::vector<glm::vec3>& gates) {
+  constexpr float OnRouteM = 8.0f;
+  gatesAt_.clear();
+  for (const glm::vec3& gate : gates) {
+    const glm::vec2 p = Flat(gate);
+    float best = OnRouteM;
+    float at = -1.0f;
+    for (std::size_t i = 0; i + 1 < route_.size(); ++i) {
+      const glm::vec2 a = Flat(route_[i]);
+      const glm::vec2 ab = Flat(route_[i + 1]) - a;
+      const float length2 = glm::dot(ab, ab);
+      const float t = length2 > 0.0f ? std::clamp(glm::dot(p - a, ab) / length2, 0.0f, 1.0f) : 0.0f;
+      const float distance = glm::length(p - (a + ab * t));
+      if (distance < best) {
+        best = distance;
+        at = cumulative_[i] + t * std::sqrt(length2);
+      }
+    }
+    if (at >= 0.0f) gatesAt_.push_back(at);
+  }
 }
 
 void RouteFollower::SampleProfile(const HeightField& ground) {
@@ -156,6 +179,10 @@ float RouteFollower::PlannedSpeedKmh(float at, const DrivingStyle& style) const 
     // A corner just passed still counts while the car turns through it.
     if (cumulative_[i] < at - 3.0f) continue;
     speed = std::min(speed, BrakingKmh(CornerKmh(TurnDeg(i), style), cumulative_[i] - at, style));
+  }
+  for (const float gate : gatesAt_) {
+    if (gate < at - 2.0f) continue;
+    speed = std::min(speed, BrakingKmh(style.gateKmh, gate - style.gateApproachM - at, style));
   }
   // Profile limits are stored for 1 m/s² and scale with the square root of the allowance.
   const float allowance = std::sqrt(style.crestMs2);

@@ -151,6 +151,19 @@ TEST(AutoplaySpeedPlan, TheStyleFollowsTheCarsPhysics) {
   EXPECT_NEAR(usual.brakingMs2, 3.0f, 0.1f);
 }
 
+// A gate opens only once the car is close: the plan comes through it slowly, and a gate off
+// the route changes nothing.
+TEST(AutoplaySpeedPlan, GatesOnTheRouteAreDrivenThroughSlowly) {
+  const DrivingStyle style = DrivingStyle::Normal();
+  RouteFollower gated = Straight(400.0f);
+  gated.SetGates({{1.0f, 0.0f, 200.0f}, {60.0f, 0.0f, 100.0f}});
+  const RouteFollower open = Straight(400.0f);
+  EXPECT_LE(gated.PlannedSpeedKmh(200.0f - style.gateApproachM, style), style.gateKmh + 0.1f);
+  EXPECT_LE(gated.PlannedSpeedKmh(200.0f, style), style.gateKmh + 0.1f);
+  EXPECT_FLOAT_EQ(gated.PlannedSpeedKmh(100.0f, style), open.PlannedSpeedKmh(100.0f, style));
+  EXPECT_FLOAT_EQ(gated.PlannedSpeedKmh(260.0f, style), open.PlannedSpeedKmh(260.0f, style));
+}
+
 TEST(AutoplaySpeedPlan, CargoStyleDrivesSlowerAndSteersSofter) {
   const DrivingStyle normal = DrivingStyle::Normal();
   const DrivingStyle gentle = DrivingStyle::Gentle();
