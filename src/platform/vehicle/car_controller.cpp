@@ -106,9 +106,10 @@ engine::Transform* CarController::wheel(WheelPosition position) const {
   return object != nullptr ? &object->transform : nullptr;
 }
 
-void CarController::EnsureWheels() {
+void CarController::EnsureWheels(bool missingOnly) {
   for (int i = 0; i < wheelCount(); ++i) {
     Wheel& slot = wheels_[static_cast<std::size_t>(i)];
+    if (slot.object && missingOnly) continue;
     if (!slot.object) {
       engine::GameObject& created =
           engine::GameObject::Create(WheelNames[static_cast<std::size_t>(i)], &gameObject());
@@ -152,8 +153,9 @@ bool CarController::EnsureVehicle() {
   if (chassis == nullptr) return false;
   if (vehicle_ != nullptr && !rebuild_ && chassis == vehicleBody_) return true;
   DropVehicle();
-  // A tuning that turned six-wheeled after the car woke still needs its middle pair.
-  if (!wheels_[static_cast<std::size_t>(wheelCount() - 1)].object) EnsureWheels();
+  // A tuning that turned six-wheeled after the car woke still needs its middle pair; the
+  // wheels it has may stand off their rest by now, so they keep the rest they were given.
+  EnsureWheels(true);
 
   const float mass = std::max(tuning_.massKg, 1.0f);
   btRaycastVehicle::btVehicleTuning wheelTuning;

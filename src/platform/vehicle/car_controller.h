@@ -105,7 +105,9 @@ class CarController final : public engine::Component {
     bool created = false;  // made from the tuning, so it follows tuning changes
   };
 
-  void EnsureWheels();
+  /// Creates the wheels the tuning asks for and none is set for, and takes every wheel's rest
+  /// from where it stands (only the new ones' with `missingOnly`).
+  void EnsureWheels(bool missingOnly = false);
   bool EnsureVehicle();
   void DropVehicle();
   void ApplyControls(float dt);
