@@ -1,6 +1,7 @@
 // The renderer's cost under Mesa llvmpipe through SDL's offscreen driver: whole frames of the
 // Showcase scene at 1280 × 720 and 2400 × 1080 (3D view, minimap render texture, rain, the
-// UI panel, the blits and the present), and a 40-button panel's layout and drawing. Run it also
+// UI panel, the blits and the present), each shipped jeep and all five on open sand, and a
+// 40-button panel's layout and drawing. Run it also
 // under `taskset -c 0,1` for a two-core phone-like budget.
 #include <benchmark/benchmark.h>
 
