@@ -1,17 +1,27 @@
 // The renderer's cost under Mesa llvmpipe through SDL's offscreen driver: whole frames of the
 // Showcase scene at 1280 × 720 and 2400 × 1080 (3D view, minimap render texture, rain, the
-// UI panel, the blits and the present), and a 40-button panel's layout and drawing. Run it also
+// UI panel, the blits and the present), each shipped jeep and all five on open sand, and a
+// 40-button panel's layout and drawing. Run it also
 // under `taskset -c 0,1` for a two-core phone-like budget.
 #include <benchmark/benchmark.h>
 
 #include <functional>
 
 #include <cstdlib>
+#include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
+#include <vector>
 
+#include "content/environment_setup.h"
 #include "content/showcase_scene.h"
+#include "content/vehicle_template.h"
 #include "platform/engine/engine.h"
+#include "platform/render/camera.h"
+#include "platform/render/mesh_builder.h"
+#include "platform/render/mesh_renderer.h"
+#include "platform/render/palette.h"
 #include "platform/render/renderer.h"
 #include "platform/render/window.h"
 #include "platform/ui/button.h"
@@ -97,6 +107,49 @@ BENCHMARK(BM_ShowcaseFrame)
     ->Args({2400, 1080, 2, 0})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
+
+// One shipped jeep (vehicle index) on open sand from about where the chase camera sits, and
+// all five side by side (index 5), as in the gameplay's and the selection's views.
+void BuildJeepScene(engine::Scene&, int vehicle) {
+  content::AddSkyAndSun(render::Environment::Desert, 1.0f, glm::vec3(-0.35f, -0.75f, 0.55f));
+  engine::GameObject& ground = engine::GameObject::Create("Ground");
+  ground.AddComponent<render::MeshRenderer>(
+      std::make_shared<const render::Mesh>(
+          render::MeshBuilder::Plane({400.0f, 400.0f}, 8, 8, render::Rgb(render::Palette::Sand))),
+      nullptr);
+  std::string error;
+  const std::vector<std::string> names =
+      content::LoadVehicleList(TRAILHEAD_SOURCE_CONTENT_DIR, &error);
+  for (int i = 0; i < static_cast<int>(names.size()); ++i) {
+    if (vehicle != i && vehicle < static_cast<int>(names.size())) continue;
+    const std::optional<content::VehicleDefinition> definition = content::VehicleDefinition::Load(
+        std::filesystem::path(TRAILHEAD_SOURCE_CONTENT_DIR) / "JeepsPlayers" /
+            (names[static_cast<std::size_t>(i)] + ".json"),
+        &error);
+    if (!definition) continue;
+    engine::GameObject& jeep = content::BuildVehicle(*definition);
+    const float x =
+        vehicle < static_cast<int>(names.size()) ? 0.0f : (static_cast<float>(i) - 2.0f) * 3.2f;
+    jeep.transform.SetPosition(
+        {x, definition->tuning.wheelRadiusM - definition->tuning.axleHeightM, 0.0f});
+  }
+  engine::GameObject& view = engine::GameObject::Create("Main Camera");
+  view.AddComponent<render::Camera>().fieldOfView = 60.0f;
+  view.transform.SetPosition({2.5f, 2.8f, vehicle < 5 ? -6.5f : -12.0f});
+  view.transform.LookAt({0.0f, 0.9f, 0.0f});
+}
+
+void BM_JeepFrame(benchmark::State& state) {
+  const int vehicle = static_cast<int>(state.range(0));
+  OffscreenRig rig(1280, 720, 2, 0, [vehicle](engine::Scene& s) { BuildJeepScene(s, vehicle); });
+  if (!Ready(state, rig)) return;
+  for (auto _ : state) rig.Frame();
+  state.counters["fps"] =
+      benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+  state.counters["triangles"] = rig.stats().triangles;
+  state.counters["drawCalls"] = rig.stats().drawCalls;
+}
+BENCHMARK(BM_JeepFrame)->DenseRange(0, 5)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The fixed cost of a frame with nothing to draw: clears, the blits to the window and the
 // present.

@@ -7,6 +7,8 @@
 #include <cstddef>
 #include <string>
 
+#include "mission/door_anim.h"
+#include "platform/engine/engine.h"
 #include "platform/engine/log.h"
 #include "platform/input/input.h"
 #include "platform/nav/route_planner.h"
@@ -62,7 +64,9 @@ std::string Where(const glm::vec3& p) { return "(" + Metres(p.x) + ", " + Metres
 
 RouteDriver::RouteDriver(engine::Ref<vehicle::CarController> car, const glm::vec3& goal,
                          DrivingStyle style)
-    : car_(std::move(car)), goal_(goal), style_(style) {}
+    : car_(std::move(car)), goal_(goal), style_(style) {
+  if (car_) style_ = FittedTo(style, Pose());
+}
 
 CarPose RouteDriver::Pose() const {
   const vehicle::CarController& car = *car_;
@@ -75,7 +79,18 @@ CarPose RouteDriver::Pose() const {
   pose.maxSteerDeg = tuning.maxSteerDeg;
   pose.highSpeedSteerDeg = tuning.highSpeedSteerDeg;
   pose.topSpeedKmh = tuning.topSpeedKmh;
+  pose.gripSlip = tuning.gripSlip;
+  pose.brakeMs2 = tuning.brakeForceN / std::max(tuning.massKg, 1.0f);
   return pose;
+}
+
+std::vector<glm::vec3> RouteDriver::Gates() const {
+  std::vector<glm::vec3> gates;
+  if (const engine::Engine* engine = engine::Engine::Current()) {
+    for (const mission::DoorAnim* door : engine->FindObjectsOfType<mission::DoorAnim>())
+      gates.push_back(door->transform().position());
+  }
+  return gates;
 }
 
 std::shared_ptr<nav::RoutePlanner> RouteDriver::GentlePlanner(nav::NavSurface& surface) {
@@ -112,6 +127,7 @@ void RouteDriver::Plan(double now) {
   }
   if (!found) corners = {from, goal_};
   follower_.SetRoute(std::move(corners), GroundOf(surface));
+  follower_.SetGates(Gates());
   const std::string what = planned_ ? "re-planned" : "route planned";
   if (found) {
     Log::Info("autoplay: " + what + " from " + Where(from) + ": " + Metres(follower_.lengthM()) +

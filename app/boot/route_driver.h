@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include <glm/glm.hpp>
 
@@ -52,6 +53,8 @@ class RouteDriver {
   enum class Phase { Forward, Reversing };
 
   CarPose Pose() const;
+  /// Where the level's gates stand: they open only as the car comes near.
+  std::vector<glm::vec3> Gates() const;
   std::shared_ptr<nav::RoutePlanner> GentlePlanner(nav::NavSurface& surface);
   void Plan(double now);
   void WatchProgress(double now);

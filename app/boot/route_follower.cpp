@@ -30,10 +30,19 @@ float MoveToward(float value, float target, float step) {
 
 }  // namespace
 
-DrivingStyle DrivingStyle::Normal() { return {}; }
+DrivingStyle DrivingStyle::Normal() {
+  DrivingStyle style;
+  style.cruiseShareOfTop = 0.52f;
+  style.cornerKmh2PerGrip = 160.0f;
+  style.brakingShare = 0.5f;
+  return style;
+}
 
 DrivingStyle DrivingStyle::Gentle() {
   DrivingStyle style;
+  style.cruiseShareOfTop = 0.34f;
+  style.cornerKmh2PerGrip = 75.0f;
+  style.brakingShare = 0.3f;
   style.cruiseKmh = 36.0f;
   style.cornerKmh = 11.0f;
   style.brakingMs2 = 1.8f;
@@ -44,6 +53,19 @@ DrivingStyle DrivingStyle::Gentle() {
   style.maxSlopeDeg = 10.0f;
   style.crestMs2 = 2.0f;
   return style;
+}
+
+DrivingStyle FittedTo(const DrivingStyle& style, const CarPose& car) {
+  DrivingStyle fitted = style;
+  if (style.cruiseShareOfTop > 0.0f)
+    fitted.cruiseKmh = style.cruiseShareOfTop * std::max(car.topSpeedKmh, 10.0f);
+  // Cornering speed goes with the square root of the side force the tyres can take.
+  if (style.cornerKmh2PerGrip > 0.0f)
+    fitted.cornerKmh = std::sqrt(style.cornerKmh2PerGrip * std::max(car.gripSlip, 0.1f));
+  if (style.brakingShare > 0.0f)
+    fitted.brakingMs2 = std::max(style.brakingShare * car.brakeMs2, 0.5f);
+  fitted.cornerKmh = std::min(fitted.cornerKmh, fitted.cruiseKmh);
+  return fitted;
 }
 
 // ---------------------------------------------------------------------------------------
@@ -61,7 +83,30 @@ void RouteFollower::SetRoute(std::vector<glm::vec3> corners, const HeightField& 
   offRoute_ = 0.0f;
   segment_ = 0;
   profileKmh_.clear();
+  gatesAt_.clear();
   if (ground) SampleProfile(ground);
+}
+
+void RouteFollower::SetGates(const std::vector<glm::vec3>& gates) {
+  constexpr float OnRouteM = 8.0f;
+  gatesAt_.clear();
+  for (const glm::vec3& gate : gates) {
+    const glm::vec2 p = Flat(gate);
+    float best = OnRouteM;
+    float at = -1.0f;
+    for (std::size_t i = 0; i + 1 < route_.size(); ++i) {
+      const glm::vec2 a = Flat(route_[i]);
+      const glm::vec2 ab = Flat(route_[i + 1]) - a;
+      const float length2 = glm::dot(ab, ab);
+      const float t = length2 > 0.0f ? std::clamp(glm::dot(p - a, ab) / length2, 0.0f, 1.0f) : 0.0f;
+      const float distance = glm::length(p - (a + ab * t));
+      if (distance < best) {
+        best = distance;
+        at = cumulative_[i] + t * std::sqrt(length2);
+      }
+    }
+    if (at >= 0.0f) gatesAt_.push_back(at);
+  }
 }
 
 void RouteFollower::SampleProfile(const HeightField& ground) {
@@ -134,6 +179,10 @@ float RouteFollower::PlannedSpeedKmh(float at, const DrivingStyle& style) const 
     // A corner just passed still counts while the car turns through it.
     if (cumulative_[i] < at - 3.0f) continue;
     speed = std::min(speed, BrakingKmh(CornerKmh(TurnDeg(i), style), cumulative_[i] - at, style));
+  }
+  for (const float gate : gatesAt_) {
+    if (gate < at - 2.0f) continue;
+    speed = std::min(speed, BrakingKmh(style.gateKmh, gate - style.gateApproachM - at, style));
   }
   // Profile limits are stored for 1 m/s² and scale with the square root of the allowance.
   const float allowance = std::sqrt(style.crestMs2);

@@ -40,6 +40,17 @@ struct DrivingStyle {
   /// Over a crest the wheels unload and over a dip the springs bottom out: the speed is held
   /// so that speed² × the ground's curvature stays below this, m/s² (dips get twice as much).
   float crestMs2 = 5.0f;
+  /// Through a gate that opens only as the car comes near, at most this speed from this far
+  /// before it, so that the leaf is out of the way in time whatever the car.
+  float gateKmh = 30.0f;
+  float gateApproachM = 12.0f;
+
+  /// How the style meets a car's physics (see `FittedTo`): the share of its top speed to
+  /// cruise at, the square of the right-angle corner speed per unit of tyre grip, and the share
+  /// of its brakes' deceleration to plan with. 0 leaves the speed above as it is.
+  float cruiseShareOfTop = 0.0f;
+  float cornerKmh2PerGrip = 0.0f;
+  float brakingShare = 0.0f;
 
   /// The usual style, and the soft one for levels that carry cargo.
   static DrivingStyle Normal();
@@ -55,7 +66,13 @@ struct CarPose {
   float maxSteerDeg = 34.0f;       // lock at a standstill
   float highSpeedSteerDeg = 9.0f;  // lock at top speed
   float topSpeedKmh = 110.0f;
+  float gripSlip = 1.6f;  // tyre force per unit of wheel load
+  float brakeMs2 = 6.0f;  // full brakes' deceleration: brake force over mass
 };
+
+/// The style's speeds for this car: one policy for every car, reading only its physics, so
+/// that a faster, grippier car with stronger brakes is driven faster.
+DrivingStyle FittedTo(const DrivingStyle& style, const CarPose& car);
 
 /// Pure pursuit along a route of corner points, on the ground plane (x, z), with a speed plan
 /// that slows before sharp corners, crests and dips and rolls slowly into the route's end.
@@ -71,6 +88,10 @@ class RouteFollower {
   const std::vector<glm::vec3>& route() const { return route_; }
   /// Ground-plane length of the whole route, metres.
   float lengthM() const { return cumulative_.empty() ? 0.0f : cumulative_.back(); }
+
+  /// Gates on the way (ground-plane points; those far from the route are ignored), driven
+  /// through at the style's gate speed. Kept until the next SetRoute.
+  void SetGates(const std::vector<glm::vec3>& gates);
 
   /// Where the car is along the route: the arc length of the nearest route point, and how
   /// far the car is from it. Never goes back to an earlier leg, so that a route that doubles
@@ -99,6 +120,7 @@ class RouteFollower {
   std::vector<float> cumulative_;  // arc length at each corner
   // The ground's speed limit for 1 m/s² of allowance, every ProfileStepM along the route.
   std::vector<float> profileKmh_;
+  std::vector<float> gatesAt_;  // arc lengths of the gates on the route
   float progress_ = 0.0f;
   float offRoute_ = 0.0f;
   std::size_t segment_ = 0;

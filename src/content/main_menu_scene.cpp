@@ -25,7 +25,7 @@ namespace trailhead::content {
 
 void BuildMainMenuScene(engine::Scene& /*scene*/, const std::filesystem::path& contentDir) {
   using engine::GameObject;
-  GameObject& env = BuildMenuBackdrop();
+  GameObject& env = BuildMenuBackdrop(contentDir);
 
   const widgets::Sprites sprites;
   auto wiring = std::make_shared<MenuWiring>();

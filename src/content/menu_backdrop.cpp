@@ -11,6 +11,9 @@
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "content/environment_setup.h"
+#include "content/vehicle_template.h"
+#include "frontend/backdrop_jeep.h"
+#include "platform/engine/log.h"
 #include "platform/engine/transform.h"
 #include "platform/physics/box_collider.h"
 #include "platform/render/camera.h"
@@ -209,9 +212,34 @@ void AddPyramid(GameObject& env) {
   builder.pyramidSize = PyramidLayers;
 }
 
+// Where the current jeep stands, in the backdrop's frame: on the track in front of the
+// pyramid, its side and nose toward the camera.
+constexpr glm::vec3 JeepSpot{11.0f, 0.0f, 1.0f};
+constexpr float JeepYawDegrees = -100.0f;
+
+void AddCurrentJeep(GameObject& env, const std::filesystem::path& contentDir) {
+  std::string error;
+  GameObject& spot = GameObject::Create("Current Jeep", &env);
+  spot.transform.SetLocalPosition(OnGround(JeepSpot.x, JeepSpot.z));
+  spot.transform.SetLocalRotation(engine::EulerToQuat({0.0f, JeepYawDegrees, 0.0f}));
+  auto& chooser = spot.AddComponent<frontend::BackdropJeep>();
+  for (const std::string& name : LoadVehicleList(contentDir, &error)) {
+    const std::optional<VehicleDefinition> definition =
+        VehicleDefinition::Load(contentDir / "JeepsPlayers" / (name + ".json"), &error);
+    // The indices must keep naming the same jeeps: a file that fails ends the list.
+    if (!definition) break;
+    GameObject& model = BuildVehicleModel(*definition, "Jeep " + name, &spot, 0);
+    const vehicle::VehicleTuning& t = definition->tuning;
+    model.transform.SetLocalPosition({0.0f, t.wheelRadiusM - t.axleHeightM, 0.0f});
+    model.SetActive(false);
+    chooser.models.emplace_back(&model);
+  }
+  if (!error.empty()) engine::Log::Error("menu backdrop: " + error);
+}
+
 }  // namespace
 
-GameObject& BuildMenuBackdrop() {
+GameObject& BuildMenuBackdrop(const std::filesystem::path& contentDir) {
   AddSkyAndSun(render::Environment::Jungle, 0.95f, glm::vec3(-0.35f, -0.75f, 0.55f));
   GameObject& env = GameObject::Create("Environment");
   env.transform.SetPosition(BackdropOrigin);
@@ -219,6 +247,7 @@ GameObject& BuildMenuBackdrop() {
   AddMeshObject("Ground", env, GroundMesh(), {-half, 0.0f, -half});
   AddMeshObject("Props", env, PropsMesh(), {0.0f, 0.0f, 0.0f});
   AddPyramid(env);
+  AddCurrentJeep(env, contentDir);
 
   GameObject& view = GameObject::Create("Main Camera");
   view.tag = "MainCamera";

@@ -40,31 +40,6 @@ void AddMesh(GameObject& object, render::Mesh mesh) {
                                             nullptr);
 }
 
-// The jeep's boxes and wheels in one mesh: a model to look at, without bodies or colliders.
-render::Mesh DisplayMesh(const VehicleDefinition& definition) {
-  using render::MeshBuilder;
-  render::Mesh mesh;
-  for (const VehiclePart& part : definition.parts)
-    MeshBuilder::Append(mesh, PartMesh(part), glm::mat4(1.0f));
-  const vehicle::VehicleTuning& t = definition.tuning;
-  render::Mesh tyre =
-      MeshBuilder::Cylinder(t.wheelRadiusM, definition.wheelWidthM, 12, definition.wheelColor);
-  MeshBuilder::Append(tyre,
-                      MeshBuilder::Cylinder(t.wheelRadiusM * 0.5f, definition.wheelWidthM + 0.02f,
-                                            6, definition.hubColor),
-                      glm::mat4(1.0f));
-  const float x = t.trackWidthM * 0.5f;
-  const float z = t.wheelbaseM * 0.5f;
-  for (const glm::vec2 corner :
-       {glm::vec2(-x, z), glm::vec2(x, z), glm::vec2(-x, -z), glm::vec2(x, -z)}) {
-    glm::mat4 at = glm::translate(glm::mat4(1.0f), {corner.x, t.axleHeightM, corner.y});
-    // The cylinder stands along +Y; the axle runs along X.
-    at = glm::rotate(at, glm::radians(90.0f), glm::vec3(0.0f, 0.0f, 1.0f));
-    MeshBuilder::Append(mesh, tyre, at);
-  }
-  return mesh;
-}
-
 }  // namespace
 
 VehicleDisplay BuildVehicleDisplay(const std::vector<VehicleDefinition>& definitions,
@@ -118,8 +93,8 @@ VehicleDisplay BuildVehicleDisplay(const std::vector<VehicleDefinition>& definit
   // The display's drags turn the jeep as well; a drag elsewhere on the panel does not.
   turntable.orbit = &orbit;
   for (const VehicleDefinition& definition : definitions) {
-    GameObject& model = DisplayObject("Display " + definition.name, spinner);
-    AddMesh(model, DisplayMesh(definition));
+    GameObject& model =
+        BuildVehicleModel(definition, "Display " + definition.name, &spinner, DisplayLayer);
     // Wheels resting on the platform, the jeep centred on it.
     const vehicle::VehicleTuning& t = definition.tuning;
     model.transform.SetLocalPosition({0.0f, t.wheelRadiusM - t.axleHeightM, 0.0f});

@@ -18,11 +18,13 @@
 #include "platform/engine/log.h"
 #include "platform/physics/box_collider.h"
 #include "platform/physics/rigidbody.h"
+#include "platform/render/material.h"
 #include "platform/render/mesh_builder.h"
 #include "platform/render/mesh_renderer.h"
 #include "platform/render/palette.h"
 #include "platform/vehicle/car_controller.h"
 #include "platform/vehicle/driving_input.h"
+#include "platform/vehicle/wheel_strut.h"
 #include "world/animator_ik.h"
 
 namespace trailhead::content {
@@ -66,12 +68,49 @@ VehiclePart ReadPart(const JsonValue& value) {
   value.Read("shape", &shape, Presence::Required);
   if (shape == "cab") {
     part.shape = PartShape::Cab;
+  } else if (shape == "bevel") {
+    part.shape = PartShape::Bevel;
+  } else if (shape == "cylinder") {
+    part.shape = PartShape::Cylinder;
   } else if (shape != "box") {
-    value.Member("shape").Fail("must be \"box\" or \"cab\"");
+    value.Member("shape").Fail("must be \"box\", \"cab\", \"bevel\" or \"cylinder\"");
   }
   ReadVec3(value.Require("sizeM"), &part.sizeM);
   ReadVec3(value.Require("positionM"), &part.positionM);
+  ReadVec3(value.Member("rotationDeg"), &part.rotationDeg);
   ReadColor(value.Require("color"), &part.color);
+  std::string finish = "paint";
+  value.Read("finish", &finish);
+  if (finish == "glow") {
+    part.finish = PartFinish::Glow;
+  } else if (finish == "glass") {
+    part.finish = PartFinish::Glass;
+  } else if (finish != "paint") {
+    value.Member("finish").Fail("must be \"paint\", \"glow\" or \"glass\"");
+  }
+  value.ReadInRange("bevelM", &part.bevelM, 0.0f, 1.0f);
+  const JsonValue top = value.Member("topScale");
+  if (top.present() && value.reader().ok()) {
+    if (!top.IsArray() || top.size() != 2) {
+      top.Fail("must be [x, z], each 0 to 2");
+    } else {
+      top.Element(0).Get(&part.topScale.x);
+      top.Element(1).Get(&part.topScale.y);
+      if (value.reader().ok() && (part.topScale.x < 0.0f || part.topScale.x > 2.0f ||
+                                  part.topScale.y < 0.0f || part.topScale.y > 2.0f))
+        top.Fail("must be [x, z], each 0 to 2");
+    }
+  }
+  std::string axis = "x";
+  value.Read("axis", &axis);
+  if (axis == "y") {
+    part.axis = 1;
+  } else if (axis == "z") {
+    part.axis = 2;
+  } else if (axis != "x") {
+    value.Member("axis").Fail("must be \"x\", \"y\" or \"z\"");
+  }
+  value.Read("mirror", &part.mirror);
   return part;
 }
 
@@ -251,18 +290,43 @@ std::vector<std::string> LoadVehicleList(const std::filesystem::path& contentDir
   return {};
 }
 
-render::Mesh PartMesh(const VehiclePart& part) {
+namespace {
+
+constexpr int CylinderSegments = 10;
+
+// A unit cylinder stood along the part's axis and stretched to its size.
+render::Mesh PartCylinder(const VehiclePart& part) {
   using render::MeshBuilder;
-  const glm::mat4 at = glm::translate(glm::mat4(1.0f), part.positionM);
+  glm::mat4 turn(1.0f);
+  if (part.axis == 0) turn = glm::rotate(turn, glm::radians(90.0f), glm::vec3(0.0f, 0.0f, 1.0f));
+  if (part.axis == 2) turn = glm::rotate(turn, glm::radians(90.0f), glm::vec3(1.0f, 0.0f, 0.0f));
   render::Mesh mesh;
-  if (part.shape == PartShape::Box) {
-    MeshBuilder::Append(mesh, MeshBuilder::Box(part.sizeM, part.color), at);
-    return mesh;
+  MeshBuilder::Append(mesh, MeshBuilder::Cylinder(0.5f, 1.0f, CylinderSegments, part.color),
+                      glm::scale(glm::mat4(1.0f), part.sizeM) * turn);
+  return mesh;
+}
+
+// The part's own shape about its centre, unturned.
+render::Mesh PartShapeMesh(const VehiclePart& part) {
+  using render::MeshBuilder;
+  render::Mesh mesh;
+  switch (part.shape) {
+    case PartShape::Box:
+      return MeshBuilder::Box(part.sizeM, part.color);
+    case PartShape::Bevel:
+      return MeshBuilder::BevelBox(part.sizeM, part.bevelM, part.topScale, part.color);
+    case PartShape::Cylinder:
+      return PartCylinder(part);
+    case PartShape::Cab:
+      break;
   }
+  const glm::mat4 at(1.0f);
   const glm::vec3 half = part.sizeM * 0.5f;
   const float roof = std::min(0.1f, part.sizeM.y * 0.2f);
   const float post = std::min({0.09f, half.x * 0.3f, half.z * 0.3f});
-  MeshBuilder::Append(mesh, MeshBuilder::Box({part.sizeM.x, roof, part.sizeM.z}, part.color),
+  MeshBuilder::Append(mesh,
+                      MeshBuilder::BevelBox({part.sizeM.x, roof, part.sizeM.z}, roof * 0.4f,
+                                            glm::vec2(1.0f), part.color),
                       glm::translate(at, {0.0f, half.y - roof * 0.5f, 0.0f}));
   const glm::vec3 postSize(post, part.sizeM.y - roof, post);
   for (const float x : {-1.0f, 1.0f}) {
@@ -274,15 +338,115 @@ render::Mesh PartMesh(const VehiclePart& part) {
   return mesh;
 }
 
+}  // namespace
+
+render::Mesh PartMesh(const VehiclePart& part) {
+  const render::Mesh shape = PartShapeMesh(part);
+  const glm::mat4 at = glm::translate(glm::mat4(1.0f), part.positionM) *
+                       glm::mat4_cast(engine::EulerToQuat(part.rotationDeg));
+  render::Mesh mesh;
+  render::MeshBuilder::Append(mesh, shape, at);
+  if (part.mirror)
+    render::MeshBuilder::Append(mesh, shape, glm::scale(glm::mat4(1.0f), {-1.0f, 1.0f, 1.0f}) * at);
+  return mesh;
+}
+
+namespace {
+
+constexpr int TyreSegments = 14;
+constexpr int RimSegments = 5;  // a few flat spokes, so that a turning wheel reads as turning
+constexpr std::uint32_t RimSilver = 0xB8BEC6;
+constexpr std::uint32_t StrutDark = 0x2A2D33;
+constexpr std::uint32_t SpringRed = 0xD33A2C;
+
+// Lamps glow in their own colour whatever the light; glass lets the driver show through.
+std::shared_ptr<render::Material> FinishMaterial(PartFinish finish) {
+  if (finish == PartFinish::Paint) return nullptr;
+  auto material = std::make_shared<render::Material>();
+  if (finish == PartFinish::Glow) {
+    material->lit = false;
+  } else {
+    material->transparent = true;
+    material->color = glm::vec4(1.0f, 1.0f, 1.0f, 0.45f);
+    material->doubleSided = true;
+  }
+  return material;
+}
+
+void AddModel(engine::GameObject& jeep, const VehicleDefinition& definition, int layer) {
+  const struct {
+    PartFinish finish;
+    const char* name;
+  } finishes[] = {
+      {PartFinish::Paint, "Body"}, {PartFinish::Glow, "Lamps"}, {PartFinish::Glass, "Glass"}};
+  for (const auto& finish : finishes) {
+    render::Mesh mesh;
+    for (const VehiclePart& part : definition.parts)
+      if (part.finish == finish.finish)
+        render::MeshBuilder::Append(mesh, PartMesh(part), glm::mat4(1.0f));
+    // The body always exists: the cargo loader reads the cab's extent from it.
+    if (mesh.vertices.empty() && finish.finish != PartFinish::Paint) continue;
+    engine::GameObject& model = engine::GameObject::Create(finish.name, &jeep);
+    model.layer = layer;
+    model.AddComponent<render::MeshRenderer>(std::make_shared<const render::Mesh>(std::move(mesh)),
+                                             FinishMaterial(finish.finish));
+  }
+}
+
+// A tyre with a five-spoke rim and a hub cap, its axle along Y.
+std::shared_ptr<const render::Mesh> TyreMesh(const VehicleDefinition& definition) {
+  using render::MeshBuilder;
+  const float radius = definition.tuning.wheelRadiusM;
+  const float width = definition.wheelWidthM;
+  render::Mesh tyre = MeshBuilder::Cylinder(radius, width, TyreSegments, definition.wheelColor);
+  MeshBuilder::Append(
+      tyre,
+      MeshBuilder::Cylinder(radius * 0.62f, width + 0.02f, RimSegments, render::Rgb(RimSilver)),
+      glm::mat4(1.0f));
+  MeshBuilder::Append(tyre,
+                      MeshBuilder::Cylinder(radius * 0.3f, width + 0.05f, 6, definition.hubColor),
+                      glm::mat4(1.0f));
+  return std::make_shared<const render::Mesh>(std::move(tyre));
+}
+
+// A coil-over strut one metre long, hanging from its origin: a dark damper with a red spring
+// round its top half.
+std::shared_ptr<const render::Mesh> StrutMesh() {
+  using render::MeshBuilder;
+  render::Mesh mesh;
+  MeshBuilder::Append(mesh, MeshBuilder::Cylinder(0.035f, 1.0f, 6, render::Rgb(StrutDark)),
+                      glm::translate(glm::mat4(1.0f), {0.0f, -0.5f, 0.0f}));
+  MeshBuilder::Append(mesh, MeshBuilder::Cylinder(0.075f, 0.55f, 6, render::Rgb(SpringRed)),
+                      glm::translate(glm::mat4(1.0f), {0.0f, -0.3f, 0.0f}));
+  return std::make_shared<const render::Mesh>(std::move(mesh));
+}
+
+// A strut from the body down to beside the wheel's hub, stretched by `WheelStrut` as the
+// suspension works.
+void AddStrut(engine::GameObject& jeep, engine::GameObject& wheel, const glm::vec3& hub,
+              const VehicleDefinition& definition,
+              const std::shared_ptr<const render::Mesh>& strutMesh) {
+  const float side = hub.x < 0.0f ? -1.0f : 1.0f;
+  // Inboard of the tyre, leaning in toward a mount on the chassis.
+  const float inboard = definition.wheelWidthM * 0.5f + 0.1f;
+  const VehiclePart& chassis = definition.parts.front();
+  const glm::vec3 mount(side * std::max(std::abs(hub.x) - inboard - 0.15f, 0.1f),
+                        chassis.positionM.y + chassis.sizeM.y * 0.25f, hub.z);
+  engine::GameObject& strut = engine::GameObject::Create(wheel.name + " Strut", &jeep);
+  strut.transform.SetLocalPosition(mount);
+  auto& link = strut.AddComponent<vehicle::WheelStrut>();
+  link.wheel = &wheel;
+  link.mountM = mount;
+  link.wheelSideM = glm::vec3(-side * inboard, 0.0f, 0.0f);
+  strut.AddComponent<render::MeshRenderer>(strutMesh, nullptr);
+}
+
+}  // namespace
+
 engine::GameObject& BuildVehicle(const VehicleDefinition& definition) {
   engine::GameObject& jeep = engine::GameObject::Create(definition.name);
   jeep.tag = "Player";
-  render::Mesh body;
-  for (const VehiclePart& part : definition.parts)
-    render::MeshBuilder::Append(body, PartMesh(part), glm::mat4(1.0f));
-  engine::GameObject& model = engine::GameObject::Create("Body", &jeep);
-  model.AddComponent<render::MeshRenderer>(std::make_shared<const render::Mesh>(std::move(body)),
-                                           nullptr);
+  AddModel(jeep, definition, 0);
   // The chassis collider is the first (main) box, so the jeep rests on its wheels.
   const VehiclePart& chassis = definition.parts.front();
   engine::GameObject& hull = engine::GameObject::Create("Chassis", &jeep);
@@ -297,25 +461,23 @@ engine::GameObject& BuildVehicle(const VehicleDefinition& definition) {
   auto& car = jeep.AddComponent<vehicle::CarController>();
   car.SetTuning(definition.tuning);
   const vehicle::VehicleTuning& t = definition.tuning;
-  render::Mesh tyre = render::MeshBuilder::Cylinder(t.wheelRadiusM, definition.wheelWidthM, 10,
-                                                    definition.wheelColor);
-  render::MeshBuilder::Append(
-      tyre,
-      render::MeshBuilder::Cylinder(t.wheelRadiusM * 0.5f, definition.wheelWidthM + 0.02f, 6,
-                                    definition.hubColor),
-      glm::mat4(1.0f));
-  auto tyreMesh = std::make_shared<const render::Mesh>(std::move(tyre));
+  const std::shared_ptr<const render::Mesh> tyreMesh = TyreMesh(definition);
+  const std::shared_ptr<const render::Mesh> strutMesh = StrutMesh();
   const float x = t.trackWidthM * 0.5f;
   const float z = t.wheelbaseM * 0.5f;
+  using vehicle::WheelPosition;
   const struct {
-    vehicle::WheelPosition position;
+    WheelPosition position;
     const char* name;
     glm::vec3 at;
-  } wheels[] = {{vehicle::WheelPosition::FrontLeft, "Wheel FL", {-x, t.axleHeightM, z}},
-                {vehicle::WheelPosition::FrontRight, "Wheel FR", {x, t.axleHeightM, z}},
-                {vehicle::WheelPosition::RearLeft, "Wheel RL", {-x, t.axleHeightM, -z}},
-                {vehicle::WheelPosition::RearRight, "Wheel RR", {x, t.axleHeightM, -z}}};
+  } wheels[] = {{WheelPosition::FrontLeft, "Wheel FL", {-x, t.axleHeightM, z}},
+                {WheelPosition::FrontRight, "Wheel FR", {x, t.axleHeightM, z}},
+                {WheelPosition::RearLeft, "Wheel RL", {-x, t.axleHeightM, -z}},
+                {WheelPosition::RearRight, "Wheel RR", {x, t.axleHeightM, -z}},
+                {WheelPosition::MiddleLeft, "Wheel ML", {-x, t.axleHeightM, t.middleAxleZM}},
+                {WheelPosition::MiddleRight, "Wheel MR", {x, t.axleHeightM, t.middleAxleZM}}};
   for (const auto& wheel : wheels) {
+    if (static_cast<int>(wheel.position) >= car.wheelCount()) break;
     engine::GameObject& object = engine::GameObject::Create(wheel.name, &jeep);
     object.transform.SetLocalPosition(wheel.at);
     // The car turns the wheel object; the cylinder inside lies along the axle.
@@ -323,11 +485,33 @@ engine::GameObject& BuildVehicle(const VehicleDefinition& definition) {
     visual.transform.SetLocalRotation(engine::EulerToQuat({0.0f, 0.0f, 90.0f}));
     visual.AddComponent<render::MeshRenderer>(tyreMesh, nullptr);
     car.SetWheel(wheel.position, &object);
+    AddStrut(jeep, object, wheel.at, definition, strutMesh);
   }
   AddDriver(jeep, definition);
   jeep.AddComponent<vehicle::DrivingInput>();
   jeep.AddComponent<mission::M_CarController>();
   return jeep;
+}
+
+engine::GameObject& BuildVehicleModel(const VehicleDefinition& definition, const std::string& name,
+                                      engine::GameObject* parent, int layer) {
+  engine::GameObject& root = engine::GameObject::Create(name, parent);
+  root.layer = layer;
+  AddModel(root, definition, layer);
+  const vehicle::VehicleTuning& t = definition.tuning;
+  const std::shared_ptr<const render::Mesh> tyreMesh = TyreMesh(definition);
+  const float x = t.trackWidthM * 0.5f;
+  const float z = t.wheelbaseM * 0.5f;
+  std::vector<glm::vec2> axles = {{-x, z}, {x, z}, {-x, -z}, {x, -z}};
+  if (t.sixWheels) axles.insert(axles.end(), {{-x, t.middleAxleZM}, {x, t.middleAxleZM}});
+  for (const glm::vec2& at : axles) {
+    engine::GameObject& tyre = engine::GameObject::Create("Tyre", &root);
+    tyre.layer = layer;
+    tyre.transform.SetLocalPosition({at.x, t.axleHeightM, at.y});
+    tyre.transform.SetLocalRotation(engine::EulerToQuat({0.0f, 0.0f, 90.0f}));
+    tyre.AddComponent<render::MeshRenderer>(tyreMesh, nullptr);
+  }
+  return root;
 }
 
 void RegisterVehicleTemplates(engine::Engine& engine, const std::filesystem::path& contentDir) {

@@ -19,16 +19,27 @@ class JsonReader;
 
 namespace trailhead::content {
 
-/// How a part is drawn: a solid box, or a cab's frame (a roof on four corner posts, open
-/// between them, so that the driver shows through the windows).
-enum class PartShape { Box, Cab };
+/// How a part is drawn: a solid box, a cab's frame (a roof on four corner posts, open between
+/// them, so that the driver shows through the windows), a box with bevelled edges and an
+/// optionally tapered top, or a cylinder filling its size along one axis.
+enum class PartShape { Box, Cab, Bevel, Cylinder };
 
-/// One box of a jeep's body, in the jeep's frame (metres).
+/// How a part is lit: by the sun like the body, glowing in its own colour (lamps), or as
+/// see-through glass.
+enum class PartFinish { Paint, Glow, Glass };
+
+/// One part of a jeep's body, in the jeep's frame (metres, degrees).
 struct VehiclePart {
   PartShape shape = PartShape::Box;
   glm::vec3 sizeM{1.0f};
   glm::vec3 positionM{0.0f};
+  glm::vec3 rotationDeg{0.0f};
   glm::vec4 color{1.0f};
+  PartFinish finish = PartFinish::Paint;
+  float bevelM = 0.06f;      // Bevel
+  glm::vec2 topScale{1.0f};  // Bevel: the top's X and Z against the bottom's
+  int axis = 0;              // Cylinder: 0 X, 1 Y, 2 Z
+  bool mirror = false;       // also drawn mirrored to the other side (x to −x)
 };
 
 /// A vehicle file, content/JeepsPlayers/<name>.json: its model, its driving tuning, the stats
@@ -56,17 +67,24 @@ struct VehicleDefinition {
                                                std::string* error);
 };
 
-/// A part's mesh, placed in the jeep's frame.
+/// A part's mesh, placed in the jeep's frame (with its mirror image when it has one).
 render::Mesh PartMesh(const VehiclePart& part);
 
 /// The vehicle names in order (content/vehicles.json); empty with the reason in `error`.
 std::vector<std::string> LoadVehicleList(const std::filesystem::path& contentDir,
                                          std::string* error);
 
-/// Builds a jeep from its definition, at the origin: model, collider, body, car controller
-/// with its four wheels, driving input and the mission's trigger handler. The root is tagged
-/// "Player". Its body starts kinematic: whoever places the jeep releases it.
+/// Builds a jeep from its definition, at the origin: model (painted body, glowing lamps and
+/// glass apart), collider, body, car controller with its four or six wheels and their struts,
+/// driving input and the mission's trigger handler. The root is tagged "Player". Its body starts
+/// kinematic: whoever places the jeep releases it.
 engine::GameObject& BuildVehicle(const VehicleDefinition& definition);
+
+/// The jeep's look alone, for showing it: body, lamps, glass and wheels (at their hanging
+/// height, so that a model set `wheelRadiusM − axleHeightM` above a floor stands on it), every
+/// object on `layer`. No driver, body or collider.
+engine::GameObject& BuildVehicleModel(const VehicleDefinition& definition, const std::string& name,
+                                      engine::GameObject* parent, int layer);
 
 /// Makes "JeepsPlayers/<name>" loadable through the engine's resources.
 void RegisterVehicleTemplates(engine::Engine& engine, const std::filesystem::path& contentDir);

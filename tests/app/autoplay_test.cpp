@@ -126,6 +126,44 @@ TEST(AutoplaySpeedPlan, StopsOnTheHandbrakeAtTheEndInsteadOfReversing) {
   EXPECT_LT(follower.Follow(car, DrivingStyle::Normal(), 1.0f / 60).vertical, 0.0f);
 }
 
+// One policy for every jeep: its speeds come from the car's physics alone, so a faster,
+// grippier car with stronger brakes plans faster, and the free jeep keeps the usual pace.
+TEST(AutoplaySpeedPlan, TheStyleFollowsTheCarsPhysics) {
+  CarPose free;
+  free.topSpeedKmh = 105.0f;
+  free.gripSlip = 1.6f;
+  free.brakeMs2 = 6.0f;
+  CarPose strong = free;
+  strong.topSpeedKmh = 150.0f;
+  strong.gripSlip = 2.1f;
+  strong.brakeMs2 = 6.7f;
+  for (const DrivingStyle& style : {DrivingStyle::Normal(), DrivingStyle::Gentle()}) {
+    const DrivingStyle slow = app::FittedTo(style, free);
+    const DrivingStyle fast = app::FittedTo(style, strong);
+    EXPECT_GT(fast.cruiseKmh, slow.cruiseKmh * 1.3f);
+    EXPECT_GT(fast.cornerKmh, slow.cornerKmh * 1.1f);
+    EXPECT_GT(fast.brakingMs2, slow.brakingMs2);
+    EXPECT_LE(slow.cornerKmh, slow.cruiseKmh);
+  }
+  const DrivingStyle usual = app::FittedTo(DrivingStyle::Normal(), free);
+  EXPECT_NEAR(usual.cruiseKmh, 55.0f, 1.0f);
+  EXPECT_NEAR(usual.cornerKmh, 16.0f, 0.5f);
+  EXPECT_NEAR(usual.brakingMs2, 3.0f, 0.1f);
+}
+
+// A gate opens only once the car is close: the plan comes through it slowly, and a gate off
+// the route changes nothing.
+TEST(AutoplaySpeedPlan, GatesOnTheRouteAreDrivenThroughSlowly) {
+  const DrivingStyle style = DrivingStyle::Normal();
+  RouteFollower gated = Straight(400.0f);
+  gated.SetGates({{1.0f, 0.0f, 200.0f}, {60.0f, 0.0f, 100.0f}});
+  const RouteFollower open = Straight(400.0f);
+  EXPECT_LE(gated.PlannedSpeedKmh(200.0f - style.gateApproachM, style), style.gateKmh + 0.1f);
+  EXPECT_LE(gated.PlannedSpeedKmh(200.0f, style), style.gateKmh + 0.1f);
+  EXPECT_FLOAT_EQ(gated.PlannedSpeedKmh(100.0f, style), open.PlannedSpeedKmh(100.0f, style));
+  EXPECT_FLOAT_EQ(gated.PlannedSpeedKmh(260.0f, style), open.PlannedSpeedKmh(260.0f, style));
+}
+
 TEST(AutoplaySpeedPlan, CargoStyleDrivesSlowerAndSteersSofter) {
   const DrivingStyle normal = DrivingStyle::Normal();
   const DrivingStyle gentle = DrivingStyle::Gentle();

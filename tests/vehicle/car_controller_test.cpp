@@ -26,6 +26,33 @@ TEST_F(Jeep, SettlesOnItsWheelsAndAcceleratesAlongItsNose) {
   EXPECT_GT(car.transform().forward().z, 0.999f);
 }
 
+// The middle pair stands, springs and drives like the others, whether the tuning gives it from
+// the start or once the car is already on its wheels.
+TEST_F(Jeep, ASixWheelerStandsOnAllSixAndDrives) {
+  VehicleTuning six;
+  six.sixWheels = true;
+  six.wheelbaseM = 3.2f;
+  six.middleAxleZM = -0.45f;
+  CarController& born = MakeJeep(six);
+  CarController& converted = MakeJeep({}, {6.0f, 0.8f, 0.0f});
+  Seconds(1.0);
+  EXPECT_EQ(converted.groundedWheelCount(), 4);
+  converted.SetTuning(six);
+  Seconds(1.0);
+  for (CarController* car : {&born, &converted}) {
+    EXPECT_EQ(car->wheelCount(), 6);
+    EXPECT_EQ(car->groundedWheelCount(), 6);
+    ASSERT_NE(car->wheel(vehicle::WheelPosition::MiddleLeft), nullptr);
+    EXPECT_NEAR(car->wheel(vehicle::WheelPosition::MiddleRight)->position().y,
+                car->tuning().wheelRadiusM, 0.03f)
+        << "the middle tyres sit on the ground";
+    car->SetInput(0.0f, 1.0f, 0.0f, false);
+  }
+  Seconds(3.0);
+  EXPECT_GT(born.forwardSpeedKmh(), 30.0f);
+  EXPECT_GT(converted.forwardSpeedKmh(), 30.0f);
+}
+
 struct TurnCase {
   float steer;
   float sign;  // expected sign of the heading's x after the turn

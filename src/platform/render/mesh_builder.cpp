@@ -133,6 +133,68 @@ Mesh MeshBuilder::Box(const glm::vec3& size, const glm::vec4& color) {
   return faces.Finish();
 }
 
+Mesh MeshBuilder::BevelBox(const glm::vec3& size, float bevel, const glm::vec2& topScale,
+                           const glm::vec4& color) {
+  const glm::vec3 h = glm::max(size * 0.5f, glm::vec3(1e-4f));
+  const float b = std::clamp(bevel, 0.0f, 0.98f * std::min({h.x, h.y, h.z}));
+  // The point on face `axis` of the corner with signs `s`; the taper scales X and Z with height.
+  const auto point = [&](int axis, const glm::vec3& s) {
+    glm::vec3 p = s * (h - glm::vec3(b));
+    p[axis] = s[axis] * h[axis];
+    const float t = (p.y + h.y) / (2.0f * h.y);
+    p.x *= 1.0f + (topScale.x - 1.0f) * t;
+    p.z *= 1.0f + (topScale.y - 1.0f) * t;
+    return p;
+  };
+  FlatFaces faces;
+  // Convex around the origin: a face's own centre points outward. Quads are split in two so
+  // that a tapered face that is not quite flat still shades cleanly.
+  const auto quad = [&](const glm::vec3& a, const glm::vec3& c1, const glm::vec3& c2,
+                        const glm::vec3& c3) {
+    faces.Triangle(a, c1, c2, a + c1 + c2, color);
+    faces.Triangle(a, c2, c3, a + c2 + c3, color);
+  };
+  for (int axis = 0; axis < 3; ++axis) {
+    const int u = (axis + 1) % 3;
+    const int v = (axis + 2) % 3;
+    for (const float side : {-1.0f, 1.0f}) {
+      // The face itself.
+      std::array<glm::vec3, 4> corners;
+      const float around[4][2] = {{-1, -1}, {1, -1}, {1, 1}, {-1, 1}};
+      for (int i = 0; i < 4; ++i) {
+        glm::vec3 s(0.0f);
+        s[axis] = side;
+        s[u] = around[i][0];
+        s[v] = around[i][1];
+        corners[static_cast<std::size_t>(i)] = point(axis, s);
+      }
+      quad(corners[0], corners[1], corners[2], corners[3]);
+    }
+    // The four edges running along this axis, between the faces u and v.
+    for (const float su : {-1.0f, 1.0f}) {
+      for (const float sv : {-1.0f, 1.0f}) {
+        glm::vec3 low(0.0f);
+        low[axis] = -1.0f;
+        low[u] = su;
+        low[v] = sv;
+        glm::vec3 high = low;
+        high[axis] = 1.0f;
+        quad(point(u, low), point(u, high), point(v, high), point(v, low));
+      }
+    }
+  }
+  for (const float x : {-1.0f, 1.0f}) {
+    for (const float y : {-1.0f, 1.0f}) {
+      for (const float z : {-1.0f, 1.0f}) {
+        const glm::vec3 s(x, y, z);
+        const glm::vec3 a = point(0, s), c = point(1, s), d = point(2, s);
+        faces.Triangle(a, c, d, a + c + d, color);
+      }
+    }
+  }
+  return faces.Finish();
+}
+
 Mesh MeshBuilder::Cylinder(float radius, float height, int segments, const glm::vec4& color) {
   const float h = height * 0.5f;
   return Lathe({{0, -h}, {radius, -h}, {radius, h}, {0, h}}, segments, color);

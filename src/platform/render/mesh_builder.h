@@ -20,6 +20,13 @@ class MeshBuilder {
  public:
   /// A box of the given full size: 6 faces, 24 vertices.
   static Mesh Box(const glm::vec3& size, const glm::vec4& color = glm::vec4(1.0f));
+  /// A box of the given full size with every edge cut off `bevel` metres in from each face (at
+  /// most just under half the smallest side): 26 faces. `topScale` narrows (below 1) or widens
+  /// the top in X and Z, the sides sloping evenly to the full size at the bottom, for hoods and
+  /// cabs. Convex and centred on the origin.
+  static Mesh BevelBox(const glm::vec3& size, float bevel,
+                       const glm::vec2& topScale = glm::vec2(1.0f),
+                       const glm::vec4& color = glm::vec4(1.0f));
   /// A cylinder along +Y with capped ends; `segments` around (at least 3).
   static Mesh Cylinder(float radius, float height, int segments,
                        const glm::vec4& color = glm::vec4(1.0f));

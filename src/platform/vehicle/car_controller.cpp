@@ -18,7 +18,8 @@ using physics::detail::ToGlm;
 
 constexpr float KmhPerMps = 3.6f;
 constexpr float ReverseForceShare = 0.6f;
-constexpr std::array<const char*, 4> WheelNames = {"WheelFL", "WheelFR", "WheelRL", "WheelRR"};
+constexpr std::array<const char*, 6> WheelNames = {"WheelFL", "WheelFR", "WheelRL",
+                                                   "WheelRR", "WheelML", "WheelMR"};
 
 bool IsFront(int wheel) { return wheel < 2; }
 
@@ -52,7 +53,8 @@ class WheelRaycaster final : public btVehicleRaycaster {
 
 glm::vec3 DefaultWheelCentre(const VehicleTuning& tuning, int wheel) {
   const float x = (wheel % 2 == 0 ? -0.5f : 0.5f) * tuning.trackWidthM;
-  const float z = (IsFront(wheel) ? 0.5f : -0.5f) * tuning.wheelbaseM;
+  const float z =
+      wheel >= 4 ? tuning.middleAxleZM : (IsFront(wheel) ? 0.5f : -0.5f) * tuning.wheelbaseM;
   return {x, tuning.axleHeightM, z};
 }
 
@@ -80,7 +82,7 @@ void CarController::SetTuning(const VehicleTuning& tuning) {
     body->SetMass(tuning_.massKg);
     body->SetCenterOfMass({0.0f, tuning_.centerOfMassHeightM, 0.0f});
   }
-  for (int i = 0; i < 4; ++i) {
+  for (int i = 0; i < static_cast<int>(wheels_.size()); ++i) {
     Wheel& slot = wheels_[static_cast<std::size_t>(i)];
     if (!slot.created || !slot.object) continue;
     slot.restCentre = DefaultWheelCentre(tuning_, i);
@@ -104,9 +106,10 @@ engine::Transform* CarController::wheel(WheelPosition position) const {
   return object != nullptr ? &object->transform : nullptr;
 }
 
-void CarController::EnsureWheels() {
-  for (int i = 0; i < 4; ++i) {
+void CarController::EnsureWheels(bool missingOnly) {
+  for (int i = 0; i < wheelCount(); ++i) {
     Wheel& slot = wheels_[static_cast<std::size_t>(i)];
+    if (slot.object && missingOnly) continue;
     if (!slot.object) {
       engine::GameObject& created =
           engine::GameObject::Create(WheelNames[static_cast<std::size_t>(i)], &gameObject());
@@ -150,6 +153,9 @@ bool CarController::EnsureVehicle() {
   if (chassis == nullptr) return false;
   if (vehicle_ != nullptr && !rebuild_ && chassis == vehicleBody_) return true;
   DropVehicle();
+  // A tuning that turned six-wheeled after the car woke still needs its middle pair; the
+  // wheels it has may stand off their rest by now, so they keep the rest they were given.
+  EnsureWheels(true);
 
   const float mass = std::max(tuning_.massKg, 1.0f);
   btRaycastVehicle::btVehicleTuning wheelTuning;
@@ -164,7 +170,7 @@ bool CarController::EnsureVehicle() {
   vehicle_ = std::make_unique<btRaycastVehicle>(wheelTuning, chassis, raycaster_.get());
   vehicle_->setCoordinateSystem(0, 1, 2);
   const glm::vec3 centerOfMass = body->centerOfMass();
-  for (int i = 0; i < 4; ++i) {
+  for (int i = 0; i < wheelCount(); ++i) {
     Wheel& slot = wheels_[static_cast<std::size_t>(i)];
     const glm::vec3 connection =
         slot.restCentre + glm::vec3(0.0f, tuning_.suspensionRestM, 0.0f) - centerOfMass;
@@ -209,17 +215,20 @@ void CarController::ApplyControls(float dt) {
   const float step = tuning_.steerSpeedDegPerS * dt;
   steerDeg_ += std::clamp(target - steerDeg_, -step, step);
   const float drive = DriveForce(forward);
-  const float drivenWheels = tuning_.allWheelDrive ? 4.0f : 2.0f;
-  for (int i = 0; i < 4; ++i) {
+  // The same force and brakes spread over however many wheels there are.
+  const int wheels = vehicle_->getNumWheels();
+  const float count = static_cast<float>(wheels);
+  const float drivenWheels = tuning_.allWheelDrive ? count : 2.0f;
+  for (int i = 0; i < wheels; ++i) {
     const bool front = IsFront(i);
     // Bullet's brake is the largest impulse per step that a wheel may take to stop rolling.
-    float brake = brake_ * tuning_.brakeForceN * dt / 4.0f;
-    if (handbrake_ && !front) brake += tuning_.handbrakeForceN * dt / 2.0f;
+    float brake = brake_ * tuning_.brakeForceN * dt / count;
+    if (handbrake_ && !front) brake += tuning_.handbrakeForceN * dt / (count - 2.0f);
     float engineForce = (front && !tuning_.allWheelDrive) ? 0.0f : drive / drivenWheels;
     if (brake > 0.0f) {
       engineForce = 0.0f;  // Bullet only brakes a wheel that has no drive force
     } else if (engineForce == 0.0f) {
-      brake = tuning_.rollingResistanceN * dt / 4.0f;
+      brake = tuning_.rollingResistanceN * dt / count;
     }
     vehicle_->applyEngineForce(engineForce, i);
     vehicle_->setBrake(brake, i);
@@ -235,7 +244,7 @@ void CarController::ApplyControls(float dt) {
 void CarController::ApplyAntiRoll() {
   physics::Rigidbody& body = *body_;
   const glm::vec3 up = transform().up();
-  for (int left : {0, 2}) {
+  for (int left = 0; left + 1 < vehicle_->getNumWheels(); left += 2) {
     const btWheelInfo& l = vehicle_->getWheelInfo(left);
     const btWheelInfo& r = vehicle_->getWheelInfo(left + 1);
     auto compression = [this](const btWheelInfo& w) {
@@ -275,7 +284,7 @@ void CarController::OnDisable() {
 void CarController::UpdateWheelVisuals() {
   constexpr float Wrap = 2.0f * 3.14159265358979f * 64.0f;
   engine::Transform& chassis = transform();
-  for (int i = 0; i < 4; ++i) {
+  for (int i = 0; i < vehicle_->getNumWheels(); ++i) {
     Wheel& slot = wheels_[static_cast<std::size_t>(i)];
     engine::GameObject* object = slot.object.get();
     if (object == nullptr) continue;
@@ -298,8 +307,9 @@ void CarController::UpdateWheelVisuals() {
 
 float CarController::GroundClearance() const {
   float lowest = 0.0f;
-  for (const Wheel& slot : wheels_)
-    lowest = std::min(lowest, slot.restCentre.y - tuning_.wheelRadiusM);
+  for (int i = 0; i < wheelCount(); ++i)
+    lowest =
+        std::min(lowest, wheels_[static_cast<std::size_t>(i)].restCentre.y - tuning_.wheelRadiusM);
   return -lowest + 0.05f;
 }
 

@@ -18,11 +18,19 @@ class Rigidbody;
 
 namespace trailhead::vehicle {
 
-enum class WheelPosition { FrontLeft = 0, FrontRight = 1, RearLeft = 2, RearRight = 3 };
+/// The middle pair exists only on a six-wheeled car (`VehicleTuning::sixWheels`).
+enum class WheelPosition {
+  FrontLeft = 0,
+  FrontRight = 1,
+  RearLeft = 2,
+  RearRight = 3,
+  MiddleLeft = 4,
+  MiddleRight = 5
+};
 
-/// A four-wheeled car on Bullet's raycast vehicle. Its object carries (or is given) the
-/// chassis `Rigidbody`; the chassis colliders sit on it or below it. The four wheel objects
-/// are children whose positions give the wheel centres with the suspension fully hanging; the
+/// A four- or six-wheeled car on Bullet's raycast vehicle. Its object carries (or is given) the
+/// chassis `Rigidbody`; the chassis colliders sit on it or below it. The wheel objects are
+/// children whose positions give the wheel centres with the suspension fully hanging; the
 /// car creates them from the tuning when none are set before it wakes. Every frame it moves
 /// them with the suspension and turns them by the steering and the roll — incrementally, so
 /// that other code may turn them as well. Axes: +Z forward, +X right, +Y up. Main thread only.
@@ -37,7 +45,8 @@ class CarController final : public engine::Component {
   /// Takes effect at the next physics step (mass, centre of mass and wheels are rebuilt).
   void SetTuning(const VehicleTuning& tuning);
 
-  /// Sets a wheel object before the car wakes (later: at the next rebuild).
+  /// Sets a wheel object before the car wakes (later: at the next rebuild). A middle wheel
+  /// counts only on a six-wheeled car.
   void SetWheel(WheelPosition position, engine::GameObject* wheel);
   /// The wheel's transform, or nullptr before the car woke without wheels set.
   engine::Transform* wheel(WheelPosition position) const;
@@ -71,7 +80,9 @@ class CarController final : public engine::Component {
   float speedKmh() const;
   /// Any wheel touches the ground (as of the last physics step).
   bool isGrounded() const;
-  /// How many wheels touch the ground (0..4).
+  /// How many wheels the tuning gives the car: 4, or 6 with a middle pair.
+  int wheelCount() const { return tuning_.sixWheels ? 6 : 4; }
+  /// How many wheels touch the ground (0..wheelCount()).
   int groundedWheelCount() const;
   /// The front wheels' current steering angle, degrees, positive to the right.
   float steerAngleDeg() const { return steerDeg_; }
@@ -94,7 +105,9 @@ class CarController final : public engine::Component {
     bool created = false;  // made from the tuning, so it follows tuning changes
   };
 
-  void EnsureWheels();
+  /// Creates the wheels the tuning asks for and none is set for, and takes every wheel's rest
+  /// from where it stands (only the new ones' with `missingOnly`).
+  void EnsureWheels(bool missingOnly = false);
   bool EnsureVehicle();
   void DropVehicle();
   void ApplyControls(float dt);
@@ -106,7 +119,7 @@ class CarController final : public engine::Component {
 
   VehicleTuning tuning_;
   engine::Ref<physics::Rigidbody> body_;
-  std::array<Wheel, 4> wheels_;
+  std::array<Wheel, 6> wheels_;
   physics::PhysicsWorld* world_ = nullptr;
   std::weak_ptr<const void> worldLife_;
   std::unique_ptr<btVehicleRaycaster> raycaster_;

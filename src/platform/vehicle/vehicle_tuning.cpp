@@ -32,6 +32,7 @@ void ForEachField(VehicleTuning& t, Visit visit) {
   visit("wheelbaseM", t.wheelbaseM);
   visit("trackWidthM", t.trackWidthM);
   visit("axleHeightM", t.axleHeightM);
+  visit("middleAxleZM", t.middleAxleZM);
   visit("centerOfMassHeightM", t.centerOfMassHeightM);
   visit("resetLiftM", t.resetLiftM);
 }
@@ -42,6 +43,7 @@ void VehicleTuning::Read(const engine::JsonValue& object, VehicleTuning* tuning)
   if (!object.ExpectObject(engine::Presence::Optional)) return;
   ForEachField(*tuning, [&](const char* key, float& value) { object.Read(key, &value); });
   object.Read("allWheelDrive", &tuning->allWheelDrive);
+  object.Read("sixWheels", &tuning->sixWheels);
 }
 
 }  // namespace trailhead::vehicle

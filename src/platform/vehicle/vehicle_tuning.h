@@ -32,9 +32,14 @@ struct VehicleTuning {
   float antiRollNPerM = 9000.0f;  // per axle
   float rollInfluence = 0.25f;    // 0..1: how much tyre side forces roll the body
   float wheelRadiusM = 0.42f;
-  float wheelbaseM = 2.6f;            // front to rear axle
-  float trackWidthM = 1.7f;           // left to right wheel centres
-  float axleHeightM = -0.3f;          // wheel centres below the body origin, fully hanging
+  float wheelbaseM = 2.6f;    // front to rear axle
+  float trackWidthM = 1.7f;   // left to right wheel centres
+  float axleHeightM = -0.3f;  // wheel centres below the body origin, fully hanging
+  /// A third, middle pair of wheels at this distance along the body (negative: behind its
+  /// origin), on springs and drive like the others; the front and rear pairs stay where the
+  /// wheelbase puts them.
+  bool sixWheels = false;
+  float middleAxleZM = 0.0f;
   float centerOfMassHeightM = -0.1f;  // lowered centre of mass, relative to the body origin
   float resetLiftM = 0.6f;            // how far ResetUpright lifts the jeep
 
