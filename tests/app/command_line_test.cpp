@@ -115,7 +115,7 @@ int RunUntilSignalled(const TempDir& dir, int signal) {
   std::string exe = GameExecutable();
   std::string dataDir = dir.str();
   std::vector<std::string> args{exe, "--headless", "--data-dir", dataDir,     "--mode",
-                                "1", "--level",    "4",          "--vehicle", "3"};
+                                "1", "--level",    "2",          "--vehicle", "3"};
   std::vector<char*> argv;
   for (auto& arg : args) argv.push_back(arg.data());
   argv.push_back(nullptr);
@@ -160,18 +160,19 @@ int RunUntilSignalled(const TempDir& dir, int signal) {
 }
 
 TEST(CommandLine, StopsWithTheStoreIntactWhetherAskedOrKilled) {
-  for (int signal : {SIGTERM, SIGKILL}) {
+  // The four stop signals shut down cleanly and say which one it was in the exit code.
+  for (int signal : {SIGHUP, SIGINT, SIGQUIT, SIGTERM, SIGKILL}) {
     SCOPED_TRACE(signal);
     TempDir dir;
     const int exitCode = RunUntilSignalled(dir, signal);
-    EXPECT_EQ(exitCode, signal == SIGTERM ? 0 : 128 + SIGKILL);
+    EXPECT_EQ(exitCode, 128 + signal);
     // What the running game committed is all there, and the store needs no recovery.
     std::string error;
     auto store = store::KeyValueStore::Open(dir.path() / "store.db", &error);
     ASSERT_NE(store, nullptr) << error;
     EXPECT_FALSE(store->recovered());
     EXPECT_EQ(store->GetInt("Mode"), 1);
-    EXPECT_EQ(store->GetInt("CurrentLevel"), 4);
+    EXPECT_EQ(store->GetInt("CurrentLevel"), 2);
     EXPECT_EQ(store->GetInt("CurrentVehicle"), 3);
     EXPECT_GT(store->GetInt("MobileRam"), 0);
     store.reset();

@@ -199,8 +199,12 @@ std::vector<std::pair<std::string, StoredValue>> ReadableRows(const fs::path& fi
   if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr) ==
       SQLITE_OK) {
     sqlite3_stmt* statement = nullptr;
-    if (sqlite3_prepare_v2(db, "SELECT key, type, value FROM entries", -1, &statement, nullptr) ==
-        SQLITE_OK) {
+    // Only our own schema: rows of a foreign or newer file may not mean what they say here.
+    const std::string sql =
+        "SELECT key, type, value FROM entries WHERE (SELECT user_version FROM"
+        " pragma_user_version) = " +
+        std::to_string(SchemaVersion);
+    if (sqlite3_prepare_v2(db, sql.c_str(), -1, &statement, nullptr) == SQLITE_OK) {
       while (sqlite3_step(statement) == SQLITE_ROW) {
         if (std::optional<StoredValue> value = DecodeRow(statement, 1, 2))
           rows.emplace_back(ColumnText(statement, 0), std::move(*value));
@@ -267,15 +271,22 @@ std::unique_ptr<KeyValueStore> KeyValueStore::Open(const fs::path& file, std::st
     return fail("the store " + Quoted(file) + " is unusable (" + first.reason +
                 ") and cannot be moved aside: " + moveError);
   }
-  Log::Error("store " + Quoted(file) + " is unusable (" + first.reason + "); moved it to " +
-             Quoted(aside) + " and started a fresh store");
-
   OpenResult fresh = TryOpen(file);
   if (fresh.status != OpenResult::Status::Ok) {
+    Log::Error("store " + Quoted(file) + " is unusable (" + first.reason + "); moved it to " +
+               Quoted(aside));
     return fail("cannot create a fresh store " + Quoted(file) + ": " + fresh.reason);
   }
   fresh.store->movedAsideTo_ = aside;
+  const std::size_t count = readable.size();
   fresh.store->Recover(std::move(readable));
+  Log::Error("store " + Quoted(file) + " is unusable (" + first.reason + "); moved it to " +
+             Quoted(aside) + " and started a fresh store" +
+             (count == 0 ? std::string()
+                         : " with the " + std::to_string(count) + " entries it could still read" +
+                               (fresh.store->HasPendingChanges()
+                                    ? " (not written yet: " + fresh.store->commitError() + ")"
+                                    : std::string())));
   return std::move(fresh.store);
 }
 
@@ -562,12 +573,8 @@ void KeyValueStore::SetAside(std::string_view key, std::string_view reason) {
 
 void KeyValueStore::Recover(std::vector<std::pair<std::string, Value>> rows) {
   if (rows.empty()) return;
-  const std::size_t count = rows.size();
   for (auto& [key, value] : rows) Set(key, std::move(value));
   Commit();
-  Log::Error("store " + Quoted(file_) + ": recovered " + std::to_string(count) +
-             " entries from the unusable store" +
-             (HasPendingChanges() ? ", not yet written: " + commitError_ : std::string()));
 }
 
 bool KeyValueStore::HasPendingChanges() const {
