@@ -74,6 +74,8 @@ TEST(JsonReader, MalformedDocumentsAreRefusedNamingTheFileAndTheField) {
       {R"({"name": "a", "sizes": [1, )", "doc.json: /sizes/1: is not valid JSON"},
       {R"({"name": "a", "sp)", "doc.json: is not valid JSON"},
       {"", "doc.json: is not valid JSON"},
+      {R"({"name": "a", "speed": 1e999})", "doc.json: /speed: holds a number too large"},
+      {R"({"name": "a", "sizes": [-1e999]})", "doc.json: /sizes/0: holds a number too large"},
   };
   for (const auto& c : cases) {
     JsonReader reader;
