@@ -96,7 +96,7 @@ def main():
     parser.add_argument("--kills", type=int, default=200, help="runs in all")
     parser.add_argument("--chains", type=int, default=20, help="data folders")
     parser.add_argument("--jobs", type=int, default=3, help="parallel chains, at most 3")
-    parser.add_argument("--max-delay", type=float, default=0.8,
+    parser.add_argument("--max-delay", type=float, default=0.5,
                         help="latest kill, seconds after the start")
     parser.add_argument("--seed", type=int, default=1)
     options = parser.parse_args()

@@ -263,8 +263,9 @@ int Game::Run() {
 bool Game::CommitAtExit() {
   store_->Commit();
   if (!store_->HasPendingChanges()) return true;
-  std::fprintf(stderr, "trailhead: progress not saved: the store %s cannot be written (%s)\n",
-               store_->file().c_str(), store_->commitError().c_str());
+  std::fprintf(stderr, "trailhead: progress not saved: %s (store %s: %s)\n",
+               store_->commitReason().c_str(), store_->file().c_str(),
+               store_->commitError().c_str());
   return false;
 }
 

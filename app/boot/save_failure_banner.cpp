@@ -24,7 +24,7 @@ std::string SaveFailureBanner::Message(const std::string& error) {
 void SaveFailureBanner::Update() {
   if (store == nullptr || strip == nullptr) return;
   const bool failing = store->commitFailing();
-  if (failing && label != nullptr) label->text = Message(store->commitError());
+  if (failing && label != nullptr) label->text = Message(store->commitReason());
   if (strip->activeSelf() != failing) strip->SetActive(failing);
 }
 

@@ -590,6 +590,7 @@ void KeyValueStore::Commit() {
     eraseAllPending_ = false;
     asidePending_.clear();
     commitError_.clear();
+    commitReason_.clear();
     if (commitFailing_) {
       Log::Info("store " + Quoted(file_) + ": commit succeeded after " +
                 std::to_string(failedCommits_) + " failed attempts");
@@ -600,6 +601,18 @@ void KeyValueStore::Commit() {
   }
   ++failedCommits_;
   commitError_ = error;
+  switch (lastErrorCode_ & 0xff) {
+    case SQLITE_FULL:
+      commitReason_ = "the disk is full";
+      break;
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+      commitReason_ = "another program is using the save file";
+      break;
+    default:
+      commitReason_ = "the save file cannot be written";
+      break;
+  }
   // The engine retries every frame; one line per run of failures keeps the log readable.
   if (!commitFailing_) {
     Log::Error("store " + Quoted(file_) + ": cannot commit " + std::to_string(count) +
@@ -612,6 +625,7 @@ bool KeyValueStore::WritePending(std::string* error) {
   sqlite3* db = db_.get();
   auto failed = [&](std::string_view step) {
     *error = std::string(step) + ": " + sqlite3_errmsg(db);
+    lastErrorCode_ = sqlite3_errcode(db);
     if (sqlite3_get_autocommit(db) == 0) Run(rollback_.get());
     return false;
   };

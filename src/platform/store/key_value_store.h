@@ -84,6 +84,9 @@ class KeyValueStore {
   /// Main thread.
   bool commitFailing() const { return commitFailing_; }
   const std::string& commitError() const { return commitError_; }
+  /// The same in words for a player: "the disk is full", "another program is using the save
+  /// file", "the save file cannot be written". Main thread.
+  const std::string& commitReason() const { return commitReason_; }
   /// How long a commit waits for another process's lock before it counts as failed (and is
   /// retried at the next call), in milliseconds.
   static constexpr int BusyTimeoutMs = 5;
@@ -152,6 +155,8 @@ class KeyValueStore {
   mutable KeySet asideWarned_;
   bool commitFailing_ = false;
   std::string commitError_;
+  std::string commitReason_;
+  int lastErrorCode_ = 0;
   int failedCommits_ = 0;
 };
 
