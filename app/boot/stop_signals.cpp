@@ -12,14 +12,17 @@
 namespace trailhead::app {
 namespace {
 
-volatile std::sig_atomic_t pendingSignal = 0;
+// Any thread may take the signal; a lock-free atomic is safe in a handler and across threads.
+std::atomic<int> pendingSignal{0};
+static_assert(std::atomic<int>::is_always_lock_free);
 std::atomic<bool> shutDown{false};
 // Written by the handler, read by the watchdog: the self-pipe wakes it without polling.
 int wakeFds[2] = {-1, -1};
 
 extern "C" void OnStopSignal(int signal) {
   const int saved = errno;
-  if (pendingSignal == 0) pendingSignal = signal;
+  int none = 0;
+  pendingSignal.compare_exchange_strong(none, signal);
   const char byte = 1;
   if (wakeFds[1] >= 0) [[maybe_unused]]
     const ssize_t written = write(wakeFds[1], &byte, 1);
@@ -40,7 +43,7 @@ void Watch() {
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
   }
   if (shutDown.load()) return;
-  const int signal = pendingSignal;
+  const int signal = pendingSignal.load();
   WriteRaw("trailhead: stopped by ");
   WriteRaw(StopSignals::Name(signal));
   WriteRaw(" while a frame was still running; the changes of that frame are not saved\n");
@@ -62,7 +65,7 @@ void StopSignals::Install() {
   std::signal(SIGXFSZ, SIG_IGN);
 }
 
-int StopSignals::Pending() { return pendingSignal; }
+int StopSignals::Pending() { return pendingSignal.load(); }
 
 void StopSignals::ShutDownCleanly() { shutDown.store(true); }
 
