@@ -1,7 +1,7 @@
 #include "app/boot/game.h"
 
+#include <algorithm>
 #include <chrono>
-#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <iostream>
@@ -11,7 +11,12 @@
 
 #include "app/boot/autoplay.h"
 #include "app/boot/media_systems.h"
+#include "app/boot/save_failure_banner.h"
+#include "app/boot/standard_output.h"
+#include "app/boot/stop_signals.h"
+#include "content/level_definition.h"
 #include "content/scene_catalog.h"
+#include "content/vehicle_template.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/log.h"
 #include "platform/net/link_opener.h"
@@ -30,10 +35,6 @@ namespace {
 
 // Any fixed value: it only has to be the same on every run.
 constexpr std::uint64_t FixedRunSeed = 0x7EA11EAD;
-
-volatile std::sig_atomic_t interrupted = 0;
-
-extern "C" void OnInterrupt(int) { interrupted = 1; }
 
 constexpr double HeadlessFrame = 1.0 / 60.0;
 
@@ -112,6 +113,7 @@ bool Game::Boot(int* exitCode) {
     *exitCode = ListNotifications();
     return false;
   }
+  if (std::string why; !CheckChoicesAgainstContent(&why)) return Fail(BadUsage, why, exitCode);
   // The bot refuses a locked level before anything is stored or a window opens.
   if (options_.autoplay) {
     progress::PlayerPrefsHandler::ResetCaches();
@@ -159,6 +161,7 @@ bool Game::Boot(int* exitCode) {
     engine_->AddSystem(autoplay_.get());
   }
   if (jump) engine_->LoadScene(options_.startScene);
+  AddSaveFailureBanner(*engine_, *store_);
   engine::Log::Info("booted; data dir " + dataDir_.string());
   return true;
 }
@@ -198,8 +201,30 @@ void Game::StoreChoices() {
 int Game::DumpStore() {
   for (const store::Entry& entry : store_->Entries())
     std::cout << store::KeyValueStore::ToJsonLine(entry) << '\n';
-  std::cout.flush();
-  return Success;
+  return FinishStandardOutput(Success);
+}
+
+bool Game::CheckChoicesAgainstContent(std::string* why) const {
+  std::string error;
+  if (options_.vehicle) {
+    const std::vector<std::string> vehicles = content::LoadVehicleList(contentDir_, &error);
+    if (!vehicles.empty() && *options_.vehicle >= static_cast<int>(vehicles.size())) {
+      *why = "--vehicle " + std::to_string(*options_.vehicle) + ": the content has vehicles 0 to " +
+             std::to_string(vehicles.size() - 1);
+      return false;
+    }
+  }
+  if (options_.level) {
+    const int mode = options_.mode ? *options_.mode : std::clamp(store_->GetInt("Mode", 0), 0, 2);
+    const std::optional<content::LevelLists> lists = content::LoadLevelLists(contentDir_, &error);
+    const std::size_t count = lists ? lists->modes[static_cast<std::size_t>(mode)].size() : 0;
+    if (lists && *options_.level >= static_cast<int>(count)) {
+      *why = "--level " + std::to_string(*options_.level) + ": mode " + std::to_string(mode) +
+             (count == 0 ? " has no levels" : " has levels 0 to " + std::to_string(count - 1));
+      return false;
+    }
+  }
+  return true;
 }
 
 // The pending notifications that have not fallen due yet, soonest first.
@@ -213,12 +238,7 @@ int Game::ListNotifications() {
   }
   for (const std::string& key : unreadable)
     engine::Log::Warning("notifications: skipped the unreadable pending record " + key);
-  std::cout.flush();
-  if (!std::cout) {
-    engine::Log::Error("--list-notifications: could not write to standard output");
-    return RuntimeFailure;
-  }
-  return Success;
+  return FinishStandardOutput(Success);
 }
 
 void Game::Step(double realDelta) {
@@ -227,10 +247,7 @@ void Game::Step(double realDelta) {
   if (autoplay_ != nullptr) autoplay_->AfterFrame();
 }
 
-void Game::InstallStopSignals() {
-  std::signal(SIGINT, OnInterrupt);
-  std::signal(SIGTERM, OnInterrupt);
-}
+void Game::InstallStopSignals() { StopSignals::Install(); }
 
 int Game::Run() {
   // Fixed steps run unthrottled, so a headless run is deterministic and as fast as it can be.
@@ -239,7 +256,7 @@ int Game::Run() {
   using Clock = std::chrono::steady_clock;
   auto last = Clock::now();
   for (long frame = 0; options_.frames < 0 || frame < options_.frames; ++frame) {
-    if (interrupted != 0 || engine_->quitRequested()) break;
+    if (StopSignals::Pending() != 0 || engine_->quitRequested()) break;
     if (fixed) {
       Step(fixedDt);
       continue;
@@ -250,12 +267,30 @@ int Game::Run() {
     PaceFrame(last);
   }
   Shutdown();
+  const bool saved = CommitAtExit();
+  const int signal = StopSignals::Pending();
+  if (signal != 0) {
+    std::fprintf(stderr, "trailhead: stopped by %s; %s\n", StopSignals::Name(signal),
+                 saved ? "progress saved" : "progress NOT saved (see above)");
+  }
+  StopSignals::ShutDownCleanly();
+  if (signal != 0) return 128 + signal;
+  if (!saved) return RuntimeFailure;
   if (autoplay_ != nullptr) {
     if (!autoplay_->exitCode())
       engine::Log::Error("autoplay: the run ended before the mission did");
-    return autoplay_->exitCode().value_or(RuntimeFailure);
+    return FinishStandardOutput(autoplay_->exitCode().value_or(RuntimeFailure));
   }
   return Success;
+}
+
+bool Game::CommitAtExit() {
+  store_->Commit();
+  if (!store_->HasPendingChanges()) return true;
+  std::fprintf(stderr, "trailhead: progress not saved: %s (store %s: %s)\n",
+               store_->commitReason().c_str(), store_->file().c_str(),
+               store_->commitError().c_str());
+  return false;
 }
 
 bool Game::FixedSteps() const { return options_.fixedDt > 0.0 || options_.headless; }

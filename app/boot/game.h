@@ -46,10 +46,12 @@ class Game {
   /// Sets everything up and builds the first scene. On failure returns false with the exit
   /// code to use and the message already printed and logged.
   bool Boot(int* exitCode);
-  /// SIGINT and SIGTERM end the frame loop after the current frame, store committed. The
-  /// executable calls it before booting, so a stop asked during the boot is honoured too.
+  /// SIGHUP, SIGINT, SIGQUIT and SIGTERM end the frame loop after the current frame, store
+  /// committed, with exit code 128 + the signal (see StopSignals). The executable calls it
+  /// before booting, so a stop asked during the boot is honoured too.
   static void InstallStopSignals();
-  /// Runs the frame loop until quit or the frame budget; returns the exit code.
+  /// Runs the frame loop until quit, a stop signal or the frame budget; returns the exit code
+  /// (1 when the store could not be committed at the end, whatever the run's outcome).
   int Run();
   /// One frame of `realDelta` seconds.
   void Step(double realDelta);
@@ -75,6 +77,10 @@ class Game {
   void StoreChoices();
   int DumpStore();
   int ListNotifications();
+  /// --level and --vehicle name a level and a vehicle of the loaded content.
+  bool CheckChoicesAgainstContent(std::string* why) const;
+  /// The last commit; false, with a line on stderr saying why, when progress stays unsaved.
+  bool CommitAtExit();
   void PaceFrame(std::chrono::steady_clock::time_point frameStart) const;
   /// Every frame advances the clocks by a fixed step (`--fixed-dt`, or any headless run), so
   /// the worker service runs deterministically too.

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <functional>
 #include <map>
+#include <string_view>
 
 namespace trailhead::app {
 namespace {
@@ -117,8 +118,10 @@ ParseOutcome ParseOptions(int argc, const char* const* argv, Options* options,
       *message = "unknown option: " + arg;
       return ParseOutcome::UsageError;
     }
-    if (i + 1 >= argc) {
-      *message = arg + " needs a value";
+    // "--data-dir --level 3" is a forgotten value, not a directory named "--level".
+    if (i + 1 >= argc || std::string_view(argv[i + 1]).starts_with("--")) {
+      *message = arg + " needs a value" +
+                 (i + 1 < argc ? std::string(", not the option ") + argv[i + 1] : std::string());
       return ParseOutcome::UsageError;
     }
     const std::string value = argv[++i];

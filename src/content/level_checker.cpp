@@ -165,14 +165,23 @@ void CheckLevels(const std::filesystem::path& contentDir, ContentReport& report)
                                   file.string());
         continue;
       }
+      // Every problem of the file is reported; the game refuses the file on its first one.
+      const std::optional<LevelDefinition> read = LevelDefinition::Load(file, &error);
+      if (!read) {
+        report.problems.push_back(error);
+        continue;
+      }
+      std::vector<std::string> problems = read->Validate(file.string());
+      if (!problems.empty()) {
+        for (std::string& problem : problems) report.problems.push_back(std::move(problem));
+        continue;
+      }
       std::shared_ptr<const PreparedLevel> level = PrepareLevel(contentDir, name, &error);
       if (level == nullptr) {
         report.problems.push_back(error);
         continue;
       }
       const LevelDefinition& definition = level->definition;
-      for (std::string& problem : definition.Validate(file.string()))
-        report.problems.push_back(std::move(problem));
       if (definition.mode != mode) {
         report.problems.push_back(file.string() + ": /mode: is " + std::to_string(definition.mode) +
                                   " but levels.json lists " + name + " under " + ModeNames[mode] +

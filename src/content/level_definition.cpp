@@ -18,6 +18,8 @@ constexpr Presence Required = Presence::Required;
 constexpr Presence Optional = Presence::Optional;
 // Coordinates and lengths beyond this are typing errors, and would overflow the terrain maths.
 constexpr float Limit = 1e7f;
+// A reward above this, tripled by an ad and added up over levels, would reach the int limit.
+constexpr int MaxRewardCoins = 1000000;
 
 std::string Index(const std::string& pointer, std::size_t i) {
   return pointer + "/" + std::to_string(i);
@@ -270,9 +272,53 @@ void CheckInside(const LevelDefinition& level, const glm::vec2& xz, const std::s
   if (!Inside(level.terrain, xz)) problems.Add(field, "lies outside the terrain");
 }
 
+// Boxes and zones larger than this are typing errors; their meshes would not fit in memory.
+constexpr float MaxBoxM = 1000.0f;
+
 void CheckSize(const glm::vec3& size, const std::string& field, Problems& problems) {
   if (size.x <= 0.0f || size.y <= 0.0f || size.z <= 0.0f)
     problems.Add(field, "every edge must be longer than 0 m");
+  else if (size.x > MaxBoxM || size.y > MaxBoxM || size.z > MaxBoxM)
+    problems.Add(field, "every edge must be at most 1000 m");
+}
+
+// How many of each list a level may hold: each item costs meshes, bodies and planner work at
+// load, so a list of thousands is an authoring slip that would stall the mission's start.
+struct CountLimit {
+  const char* field;
+  std::size_t (*count)(const LevelDefinition&);
+  std::size_t max;
+};
+
+constexpr CountLimit CountLimits[] = {
+    {"/introPath", [](const LevelDefinition& l) { return l.introPathM.size(); }, 256},
+    {"/checkpoints", [](const LevelDefinition& l) { return l.checkpoints.size(); }, 64},
+    {"/failZones", [](const LevelDefinition& l) { return l.failZones.size(); }, 64},
+    {"/areaTriggers", [](const LevelDefinition& l) { return l.areaTriggers.size(); }, 64},
+    {"/pickUpZones", [](const LevelDefinition& l) { return l.pickUpZones.size(); }, 64},
+    {"/doors", [](const LevelDefinition& l) { return l.doors.size(); }, 64},
+    {"/props", [](const LevelDefinition& l) { return l.props.size(); }, 2000},
+    {"/pedestrians", [](const LevelDefinition& l) { return l.pedestrians.size(); }, 128},
+    {"/terrain/roads", [](const LevelDefinition& l) { return l.terrain.roads.size(); }, 64},
+    {"/terrain/pads", [](const LevelDefinition& l) { return l.terrain.pads.size(); }, 64},
+};
+constexpr std::size_t MaxPathPoints = 1024;  // a road's or a walker's points
+
+bool CheckCounts(const LevelDefinition& level, Problems& problems) {
+  bool fits = true;
+  auto check = [&](const std::string& field, std::size_t count, std::size_t max) {
+    if (count <= max) return;
+    problems.Add(field, "has " + std::to_string(count) + " items; at most " + std::to_string(max) +
+                            " are allowed");
+    fits = false;
+  };
+  for (const CountLimit& limit : CountLimits) check(limit.field, limit.count(level), limit.max);
+  for (std::size_t i = 0; i < level.terrain.roads.size(); ++i)
+    check(Index("/terrain/roads", i) + "/points", level.terrain.roads[i].pointsM.size(),
+          MaxPathPoints);
+  for (std::size_t i = 0; i < level.pedestrians.size(); ++i)
+    check(Index("/pedestrians", i) + "/points", level.pedestrians[i].pointsM.size(), MaxPathPoints);
+  return fits;
 }
 
 void CheckTerrain(const LevelTerrain& t, Problems& problems) {
@@ -282,12 +328,16 @@ void CheckTerrain(const LevelTerrain& t, Problems& problems) {
     problems.Add("/terrain/sizeM", "must be from 50 to 4000 m");
   if (t.amplitudeM < 0.0f || t.amplitudeM > 200.0f)
     problems.Add("/terrain/amplitudeM", "must be from 0 to 200 m");
-  if (t.featureSizeM <= 1.0f) problems.Add("/terrain/featureSizeM", "must be more than 1 m");
+  if (t.featureSizeM <= 1.0f || t.featureSizeM > 100000.0f)
+    problems.Add("/terrain/featureSizeM", "must be more than 1 m and at most 100000 m");
+  if (std::abs(t.baseHeightM) > 10000.0f)
+    problems.Add("/terrain/baseHeightM", "must be from -10000 to 10000 m");
   if (t.octaves < 1 || t.octaves > 8) problems.Add("/terrain/octaves", "must be from 1 to 8");
   for (std::size_t i = 0; i < t.roads.size(); ++i) {
     const std::string at = Index("/terrain/roads", i);
     if (t.roads[i].pointsM.size() < 2) problems.Add(at + "/points", "needs at least 2 points");
-    if (t.roads[i].widthM < 3.0f) problems.Add(at + "/widthM", "must be at least 3 m");
+    if (t.roads[i].widthM < 3.0f || t.roads[i].widthM > 200.0f)
+      problems.Add(at + "/widthM", "must be from 3 to 200 m");
     for (std::size_t p = 0; p < t.roads[i].pointsM.size(); ++p) {
       if (!Inside(t, t.roads[i].pointsM[p]))
         problems.Add(Index(at + "/points", p), "lies outside the terrain");
@@ -295,7 +345,10 @@ void CheckTerrain(const LevelTerrain& t, Problems& problems) {
   }
   for (std::size_t i = 0; i < t.pads.size(); ++i) {
     const std::string at = Index("/terrain/pads", i);
-    if (t.pads[i].radiusM <= 0.0f) problems.Add(at + "/radiusM", "must be more than 0 m");
+    if (t.pads[i].radiusM <= 0.0f || t.pads[i].radiusM > t.sizeM)
+      problems.Add(at + "/radiusM", "must be more than 0 m and at most the terrain's size");
+    if (t.pads[i].blendM < 0.0f || t.pads[i].blendM > t.sizeM)
+      problems.Add(at + "/blendM", "must be from 0 m to the terrain's size");
     if (!Inside(t, t.pads[i].xzM)) problems.Add(at + "/xzM", "lies outside the terrain");
   }
 }
@@ -462,7 +515,10 @@ std::vector<std::string> LevelDefinition::Validate(const std::string& file) cons
   if (displayName.empty()) problems.Add("/displayName", "must not be empty");
   if (objective.empty()) problems.Add("/objective", "must not be empty");
   if (timeS <= 0 || timeS > 3600) problems.Add("/timeS", "must be from 1 to 3600 s");
-  if (rewardCoins < 0) problems.Add("/rewardCoins", "must be 0 coins or more");
+  if (rewardCoins < 0 || rewardCoins > MaxRewardCoins)
+    problems.Add("/rewardCoins", "must be from 0 to 1000000 coins");
+  // Every other check walks the lists; with thousands of items it would be the stall itself.
+  if (!CheckCounts(*this, problems)) return problems.Take();
   CheckTerrain(terrain, problems);
   CheckInside(*this, start.xzM, "/start/xzM", problems);
   CheckInside(*this, end.xzM, "/end/xzM", problems);

@@ -142,6 +142,13 @@ std::shared_ptr<const PreparedLevel> PrepareLevel(const std::filesystem::path& c
   if (auto cached = cache.Find<PreparedLevel>(file, stamp)) return cached;
   std::optional<LevelDefinition> definition = LevelDefinition::Load(file, &why);
   if (!definition) return nullptr;
+  // Values out of range would divide by zero or ask for terabytes while the ground is made.
+  if (const std::vector<std::string> problems = definition->Validate(file.string());
+      !problems.empty()) {
+    why = problems.front();
+    if (problems.size() > 1) why += " (and " + std::to_string(problems.size() - 1) + " more)";
+    return nullptr;
+  }
   auto level = std::make_shared<PreparedLevel>();
   level->name = name;
   level->file = file;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cctype>
+#include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <memory>
@@ -247,6 +248,87 @@ void AddDriver(engine::GameObject& jeep, const VehicleDefinition& definition) {
 
 }  // namespace
 
+namespace {
+
+// The range in which a tuning value still makes a jeep that the physics can step.
+struct TuningLimit {
+  const char* key;
+  float vehicle::VehicleTuning::*field;
+  float min;
+  float max;
+};
+
+using T = vehicle::VehicleTuning;
+constexpr TuningLimit TuningLimits[] = {
+    {"massKg", &T::massKg, 100.0f, 50000.0f},
+    {"topSpeedKmh", &T::topSpeedKmh, 5.0f, 400.0f},
+    {"reverseTopSpeedKmh", &T::reverseTopSpeedKmh, 1.0f, 150.0f},
+    {"engineForceN", &T::engineForceN, 1.0f, 500000.0f},
+    {"brakeForceN", &T::brakeForceN, 0.0f, 500000.0f},
+    {"handbrakeForceN", &T::handbrakeForceN, 0.0f, 500000.0f},
+    {"rollingResistanceN", &T::rollingResistanceN, 0.0f, 50000.0f},
+    {"airDragKgPerM", &T::airDragKgPerM, 0.0f, 100.0f},
+    {"maxSteerDeg", &T::maxSteerDeg, 1.0f, 70.0f},
+    {"highSpeedSteerDeg", &T::highSpeedSteerDeg, 0.0f, 70.0f},
+    {"steerSpeedDegPerS", &T::steerSpeedDegPerS, 1.0f, 5000.0f},
+    {"gripSlip", &T::gripSlip, 0.01f, 20.0f},
+    {"handbrakeGripFactor", &T::handbrakeGripFactor, 0.0f, 1.0f},
+    {"suspensionRestM", &T::suspensionRestM, 0.02f, 3.0f},
+    {"suspensionTravelM", &T::suspensionTravelM, 0.01f, 3.0f},
+    {"suspensionStiffnessNPerM", &T::suspensionStiffnessNPerM, 100.0f, 1e7f},
+    {"suspensionCompressionDampingNsPerM", &T::suspensionCompressionDampingNsPerM, 0.0f, 1e6f},
+    {"suspensionReboundDampingNsPerM", &T::suspensionReboundDampingNsPerM, 0.0f, 1e6f},
+    {"antiRollNPerM", &T::antiRollNPerM, 0.0f, 1e7f},
+    {"rollInfluence", &T::rollInfluence, 0.0f, 1.0f},
+    {"wheelRadiusM", &T::wheelRadiusM, 0.05f, 3.0f},
+    {"wheelbaseM", &T::wheelbaseM, 0.3f, 20.0f},
+    {"trackWidthM", &T::trackWidthM, 0.3f, 10.0f},
+    {"axleHeightM", &T::axleHeightM, -5.0f, 5.0f},
+    {"centerOfMassHeightM", &T::centerOfMassHeightM, -5.0f, 5.0f},
+    {"resetLiftM", &T::resetLiftM, 0.0f, 10.0f},
+};
+// A part's edges and offsets, and the wheel's width, in metres.
+constexpr float MinPartM = 0.01f;
+constexpr float MaxPartM = 30.0f;
+
+std::string Range(float min, float max) {
+  auto text = [](float value) {
+    std::string number = std::to_string(value);
+    number.erase(number.find_last_not_of('0') + 1);
+    if (number.back() == '.') number.pop_back();
+    return number;
+  };
+  return "must be from " + text(min) + " to " + text(max);
+}
+
+}  // namespace
+
+std::vector<std::string> VehicleDefinition::Validate(const std::string& file) const {
+  std::vector<std::string> problems;
+  auto add = [&](const std::string& field, const std::string& why) {
+    problems.push_back(file + ": " + field + ": " + why);
+  };
+  for (const TuningLimit& limit : TuningLimits) {
+    const float value = tuning.*limit.field;
+    if (!(value >= limit.min && value <= limit.max))
+      add(std::string("/physics/") + limit.key, Range(limit.min, limit.max));
+  }
+  if (tuning.highSpeedSteerDeg > tuning.maxSteerDeg)
+    add("/physics/highSpeedSteerDeg", "must not exceed maxSteerDeg");
+  for (std::size_t i = 0; i < parts.size(); ++i) {
+    const std::string at = "/model/parts/" + std::to_string(i);
+    for (int axis = 0; axis < 3; ++axis) {
+      if (!(parts[i].sizeM[axis] >= MinPartM && parts[i].sizeM[axis] <= MaxPartM))
+        add(at + "/sizeM", "every edge " + Range(MinPartM, MaxPartM) + " m");
+      if (!(std::abs(parts[i].positionM[axis]) <= MaxPartM))
+        add(at + "/positionM", "must lie within " + Range(-MaxPartM, MaxPartM) + " m");
+    }
+  }
+  if (!(wheelWidthM >= MinPartM && wheelWidthM <= MaxPartM))
+    add("/model/wheel/widthM", Range(MinPartM, MaxPartM) + " m");
+  return problems;
+}
+
 std::optional<VehicleDefinition> VehicleDefinition::Read(engine::JsonReader& reader,
                                                          std::string* error) {
   VehicleDefinition definition = ReadVehicle(reader.root());
@@ -269,7 +351,15 @@ std::optional<VehicleDefinition> VehicleDefinition::Load(const std::filesystem::
     *error = reader.error();
     return std::nullopt;
   }
-  return Read(reader, error);
+  std::optional<VehicleDefinition> definition = Read(reader, error);
+  if (!definition) return std::nullopt;
+  if (const std::vector<std::string> problems = definition->Validate(file.string());
+      !problems.empty()) {
+    *error = problems.front();
+    if (problems.size() > 1) *error += " (and " + std::to_string(problems.size() - 1) + " more)";
+    return std::nullopt;
+  }
+  return definition;
 }
 
 std::vector<std::string> LoadVehicleList(const std::filesystem::path& contentDir,

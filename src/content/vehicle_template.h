@@ -62,9 +62,14 @@ struct VehicleDefinition {
   static std::optional<VehicleDefinition> Read(engine::JsonReader& reader, std::string* error);
   /// The same for a document built in code; the file reads "vehicle" in `error`.
   static std::optional<VehicleDefinition> Parse(const nlohmann::json& document, std::string* error);
-  /// Reads a vehicle file; nullopt with the file and the reason in `error`.
+  /// Reads a vehicle file and checks it (`Validate`); nullopt with the file and the reason in
+  /// `error`, so that a jeep that cannot drive is never built.
   static std::optional<VehicleDefinition> Load(const std::filesystem::path& file,
                                                std::string* error);
+
+  /// What is physically wrong with a vehicle that reads well (a mass or a wheel of 0, parts
+  /// of no size or kilometres long): one line per problem, "<file>: <JSON pointer>: <why>".
+  std::vector<std::string> Validate(const std::string& file) const;
 };
 
 /// A part's mesh, placed in the jeep's frame (with its mirror image when it has one).

@@ -11,7 +11,8 @@
 namespace trailhead::progress {
 using foundation::DebugExtensions;
 
-int Data_Container::Coins() const { return store::PlayerPrefs::GetInt("Coins"); }
+// A negative balance can only come from a damaged or edited store; it is kept aside.
+int Data_Container::Coins() const { return store::PlayerPrefs::GetIntAtLeast("Coins", 0); }
 
 void Data_Container::Coins(int value) {
   store::PlayerPrefs::SetInt("Coins", value);

@@ -26,7 +26,8 @@ int DatabaseManager::GetVehicleUnlocked(int i) const { return PlayerPrefs::GetIn
 void DatabaseManager::SetVehicleUnlocked(int i) { PlayerPrefs::SetInt(VehicleKey(i), 1); }
 
 int DatabaseManager::GetModeLevelsUnlocked(int modeNo) const {
-  return PlayerPrefs::GetInt(ModeLevelsKey(modeNo));
+  // A negative progress would unlock nothing and corrupt every later count; it is kept aside.
+  return PlayerPrefs::GetIntAtLeast(ModeLevelsKey(modeNo), 0);
 }
 void DatabaseManager::SetModeLevelsUnlocked(int modeNo, int levelNo) {
   PlayerPrefs::SetInt(ModeLevelsKey(modeNo), levelNo);

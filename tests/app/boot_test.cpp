@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <string>
 
+#include "app/boot/save_failure_banner.h"
 #include "foundation/coroutine_extensions.h"
 #include "foundation/debug_extensions.h"
 #include "foundation/hard_core_system_settings_controller.h"
@@ -93,6 +95,31 @@ TEST(Boot, FirstLaunchNeverRecordsAZeroResolution) {
   EXPECT_GT(game.game().store().GetInt("MobileRam"), 0);
   EXPECT_GT(engine::Screen::currentResolution().width, 0);
   EXPECT_GT(engine::Screen::currentResolution().height, 0);
+}
+
+TEST(Boot, ABannerSaysProgressIsNotSavedWhileCommitsFailAndGoesWhenOneWorks) {
+  TestGame game;
+  ASSERT_TRUE(game.Boot());
+  game.Step(2);
+  // Found by type: the strip's object is hidden while all is well.
+  auto* banner = game.engine().FindObjectOfType<app::SaveFailureBanner>();
+  ASSERT_NE(banner, nullptr);
+  EXPECT_FALSE(banner->strip->activeSelf());
+  sqlite3* other = nullptr;
+  ASSERT_EQ(sqlite3_open(game.game().store().file().c_str(), &other), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+  game.game().store().SetInt("Coins", 100);
+  game.Step(3);
+  EXPECT_TRUE(banner->strip->activeSelf());
+  EXPECT_EQ(banner->label->text.rfind("Progress not saved: ", 0), 0u) << banner->label->text;
+  EXPECT_EQ(banner->label->text, "Progress not saved: another program is using the save file");
+  game.engine().LoadScene("MainMenu");
+  game.Step(3);
+  EXPECT_TRUE(banner->strip->activeSelf()) << "it stays through scene changes";
+  sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+  sqlite3_close(other);
+  game.Step(2);
+  EXPECT_FALSE(banner->strip->activeSelf());
 }
 
 }  // namespace

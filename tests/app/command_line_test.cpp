@@ -5,8 +5,12 @@
 #include <spawn.h>
 #include <sys/wait.h>
 
+#include <unistd.h>
+
+#include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <string_view>
 #include <thread>
 
 #include "platform/store/instance_lock.h"
@@ -44,14 +48,118 @@ TEST(CommandLine, ExitCodesForUsageAndInformation) {
       {{"--headless", "--data-dir", dir.str(), "--config", "/nonexistent.json"},
        2,
        "/nonexistent.json"},
+      // Values are checked against the content that is loaded, not only against a range.
+      {{"--headless", "--data-dir", dir.str(), "--mode", "1", "--level", "18"},
+       2,
+       "--level 18: mode 1 has levels 0 to 2"},
+      {{"--headless", "--data-dir", dir.str(), "--vehicle", "999"}, 2, "--vehicle 999"},
+      // An option is never taken for the value of the one before it.
+      {{"--headless", "--data-dir", "--level", "3"},
+       2,
+       "--data-dir needs a value, not the option --level"},
+      {{"--headless", "--config", "--frames", "3"}, 2, "--config needs a value"},
   };
   for (const Case& c : cases) {
     const ProcessResult result = Game(c.args);
-    SCOPED_TRACE(c.args.back());
+    SCOPED_TRACE(c.says);
     EXPECT_EQ(result.exitCode, c.exitCode);
     EXPECT_NE((c.exitCode == 0 ? result.out : result.err).find(c.says), std::string::npos)
         << result.out << result.err;
   }
+  EXPECT_FALSE(std::filesystem::exists("--level"));
+  // A refused choice stores nothing.
+  EXPECT_EQ(Game({"--dump-store", "--data-dir", dir.str()}).out.find("CurrentLevel"),
+            std::string::npos);
+}
+
+// Runs the game through the shell, for redirections and limits the harness does not offer.
+ProcessResult GameInShell(const std::string& before, const std::vector<std::string>& args,
+                          const std::string& after) {
+  std::string command = before + " exec \"$0\"";
+  for (std::size_t i = 0; i < args.size(); ++i) command += " \"$" + std::to_string(i + 1) + "\"";
+  std::vector<std::string> argv{"/bin/sh", "-c", command + " " + after, GameExecutable()};
+  argv.insert(argv.end(), args.begin(), args.end());
+  return RunProcess(argv);
+}
+
+TEST(CommandLine, OutputThatCannotBeWrittenIsAFailure) {
+  TempDir dir;
+  ASSERT_EQ(Game({"--headless", "--frames", "5", "--data-dir", dir.str()}).exitCode, 0);
+  const std::vector<std::string> dump{"--dump-store", "--data-dir", dir.str()};
+  const struct {
+    const char* name;
+    ProcessResult result;
+    const char* says;
+  } cases[] = {
+      {"full disk", GameInShell("", dump, "> /dev/full"), "No space left on device"},
+      {"help to a full disk", GameInShell("", {"--help"}, "> /dev/full"), "No space left"},
+      // The reader is gone before the game writes; SIGPIPE must not end it silently.
+      {"closed pipe", GameInShell("exec 3>&1; ", dump, "| (exec 0<&-; sleep 0.5)"), "Broken pipe"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (std::string_view(c.name) == "closed pipe") {
+      // The shell reports the pipeline's last command; the game's own line is what counts.
+      EXPECT_NE(c.result.err.find("cannot write to stdout"), std::string::npos) << c.result.err;
+    } else {
+      EXPECT_EQ(c.result.exitCode, 1);
+    }
+    EXPECT_NE(c.result.err.find(c.says), std::string::npos) << c.result.err;
+  }
+}
+
+TEST(CommandLine, ProgressThatCannotBeSavedEndsTheRunWithOneAndSaysWhy) {
+  TempDir locked;
+  ASSERT_EQ(Game({"--headless", "--frames", "2", "--data-dir", locked.str()}).exitCode, 0);
+  // Another process holds the write lock for the whole run: every commit times out.
+  sqlite3* other = nullptr;
+  ASSERT_EQ(sqlite3_open((locked.path() / "store.db").c_str(), &other), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+  const ProcessResult whileLocked =
+      Game({"--headless", "--frames", "30", "--mode", "2", "--data-dir", locked.str()});
+  sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+  sqlite3_close(other);
+  EXPECT_EQ(whileLocked.exitCode, 1);
+  EXPECT_NE(whileLocked.err.find("progress not saved"), std::string::npos) << whileLocked.err;
+  EXPECT_NE(whileLocked.err.find("locked"), std::string::npos) << whileLocked.err;
+
+  // A disk that fills during a mission: a file size limit (32 KB, what the journal's index
+  // takes) leaves the journal no room to grow, so the commits after the first few fail.
+  TempDir full;
+  const ProcessResult whileFull = GameInShell(
+      "ulimit -f 64;",  // 512-byte blocks in sh
+      {"--headless", "--autoplay", "--mode", "0", "--level", "0", "--data-dir", full.str()}, "");
+  EXPECT_EQ(whileFull.exitCode, 1);
+  EXPECT_NE(whileFull.err.find("progress not saved"), std::string::npos) << whileFull.err;
+  // What did reach the file is still a store that opens as it is.
+  const ProcessResult after = Game({"--dump-store", "--data-dir", full.str()});
+  EXPECT_EQ(after.exitCode, 0);
+  EXPECT_EQ(after.err.find("unusable"), std::string::npos) << after.err;
+}
+
+TEST(CommandLine, AStoreThatCannotBeWrittenIsRefusedAtTheStart) {
+  TempDir dir;
+  ASSERT_EQ(Game({"--headless", "--frames", "2", "--data-dir", dir.str()}).exitCode, 0);
+  const std::filesystem::path file = dir.path() / "store.db";
+  namespace fs = std::filesystem;
+  fs::permissions(file, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+  std::vector<std::string> run{"--headless", "--frames", "5", "--data-dir", dir.str()};
+  ProcessResult result;
+  if (geteuid() == 0) {
+    // Permissions do not bind root: the run goes as nobody, in a folder nobody may write.
+    if (!fs::exists("/usr/bin/setpriv")) GTEST_SKIP() << "needs setpriv to drop root";
+    fs::permissions(dir.path(), fs::perms::all);
+    for (const char* name : {"trailhead.log", "trailhead.lock"})
+      fs::permissions(dir.path() / name, fs::perms::all & ~fs::perms::owner_exec);
+    run.insert(run.begin(), {"/usr/bin/setpriv", "--reuid=65534", "--regid=65534", "--clear-groups",
+                             GameExecutable()});
+    result = RunProcess(run);
+  } else {
+    result = Game(run);
+  }
+  EXPECT_EQ(result.exitCode, 1);
+  EXPECT_NE(result.err.find("cannot be written"), std::string::npos) << result.err;
+  EXPECT_NE(result.err.find("chmod u+w"), std::string::npos) << result.err;
 }
 
 TEST(CommandLine, HeadlessRunLeavesAStoreTheNextRunReadsBack) {
@@ -123,7 +231,7 @@ int RunUntilSignalled(const TempDir& dir, int signal) {
   std::string exe = GameExecutable();
   std::string dataDir = dir.str();
   std::vector<std::string> args{exe, "--headless", "--data-dir", dataDir,     "--mode",
-                                "1", "--level",    "4",          "--vehicle", "3"};
+                                "1", "--level",    "2",          "--vehicle", "3"};
   std::vector<char*> argv;
   for (auto& arg : args) argv.push_back(arg.data());
   argv.push_back(nullptr);
@@ -168,18 +276,19 @@ int RunUntilSignalled(const TempDir& dir, int signal) {
 }
 
 TEST(CommandLine, StopsWithTheStoreIntactWhetherAskedOrKilled) {
-  for (int signal : {SIGTERM, SIGKILL}) {
+  // The four stop signals shut down cleanly and say which one it was in the exit code.
+  for (int signal : {SIGHUP, SIGINT, SIGQUIT, SIGTERM, SIGKILL}) {
     SCOPED_TRACE(signal);
     TempDir dir;
     const int exitCode = RunUntilSignalled(dir, signal);
-    EXPECT_EQ(exitCode, signal == SIGTERM ? 0 : 128 + SIGKILL);
+    EXPECT_EQ(exitCode, 128 + signal);
     // What the running game committed is all there, and the store needs no recovery.
     std::string error;
     auto store = store::KeyValueStore::Open(dir.path() / "store.db", &error);
     ASSERT_NE(store, nullptr) << error;
     EXPECT_FALSE(store->recovered());
     EXPECT_EQ(store->GetInt("Mode"), 1);
-    EXPECT_EQ(store->GetInt("CurrentLevel"), 4);
+    EXPECT_EQ(store->GetInt("CurrentLevel"), 2);
     EXPECT_EQ(store->GetInt("CurrentVehicle"), 3);
     EXPECT_GT(store->GetInt("MobileRam"), 0);
     store.reset();

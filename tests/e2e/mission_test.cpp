@@ -71,6 +71,9 @@ struct Choice {
   int mode = 0;
   int level = 0;
   const ContentCopy* content = nullptr;
+  // The level comes from the store (as a past run left it), not from the command line, which
+  // refuses a level that the content does not have.
+  bool stored = false;
 };
 
 class Mission : public ::testing::Test {
@@ -79,11 +82,19 @@ class Mission : public ::testing::Test {
     app::Options options;
     options.startScene = "GamePlay";
     options.mode = choice.mode;
-    options.level = choice.level;
     options.vehicle = 0;
+    if (choice.stored) {
+      TempDir& data = *storedData_.emplace_back(std::make_unique<TempDir>());
+      auto store = store::KeyValueStore::Open(data.path() / "store.db", nullptr);
+      ASSERT_NE(store, nullptr);
+      store->SetInt("CurrentLevel", choice.level);
+      options.dataDir = data.str();
+    } else {
+      options.level = choice.level;
+    }
     if (choice.content != nullptr) options.contentDir = choice.content->path().string();
     if (fixedDt > 0.0) options.fixedDt = fixedDt;
-    options.dataDir = dataDir;
+    if (!choice.stored) options.dataDir = dataDir;
     game = std::make_unique<TestGame>(options);
     ASSERT_TRUE(game->Boot());
     ASSERT_TRUE(game->StepUntil([&] { return Manager() != nullptr || Refused() != nullptr; }, 10))
@@ -127,6 +138,7 @@ class Mission : public ::testing::Test {
 
   double fixedDt = 0.0;
   std::string dataDir;  // empty: a fresh one per boot
+  std::vector<std::unique_ptr<TempDir>> storedData_;
   std::unique_ptr<TestGame> game;
 };
 
@@ -384,7 +396,7 @@ TEST_F(Mission, AStoredIndexOrALevelThatCannotBeLoadedSendsThePlayerBackUntouche
   const struct {
     Choice choice;
     std::string logged;
-  } cases[] = {{{0, 7}, "has no level 7"}, {{1, 0, &broken}, broken.Levels(1)[0]}};
+  } cases[] = {{{0, 7, nullptr, true}, "has no level 7"}, {{1, 0, &broken}, broken.Levels(1)[0]}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.logged);
     engine::LogCapture log;

@@ -74,6 +74,8 @@ TEST(JsonReader, MalformedDocumentsAreRefusedNamingTheFileAndTheField) {
       {R"({"name": "a", "sizes": [1, )", "doc.json: /sizes/1: is not valid JSON"},
       {R"({"name": "a", "sp)", "doc.json: is not valid JSON"},
       {"", "doc.json: is not valid JSON"},
+      {R"({"name": "a", "speed": 1e999})", "doc.json: /speed: holds a number too large"},
+      {R"({"name": "a", "sizes": [-1e999]})", "doc.json: /sizes/0: holds a number too large"},
   };
   for (const auto& c : cases) {
     JsonReader reader;
@@ -136,6 +138,16 @@ TEST(Settings, OverlayMergesOverTheBaseAndBadFilesAreNamed) {
   EXPECT_EQ(settings.GetInt("/a/b"), 1) << "the base stays loaded";
   EXPECT_FALSE(settings.MergeText(Nested(100), "--config", &error));
   EXPECT_EQ(error.rfind("--config: /0/0", 0), 0u) << error;
+  // Objects as deep as the reader allows merge member by member, down to the last level.
+  std::string deep;
+  for (int i = 0; i < JsonReader::MaxDepth - 1; ++i) deep += R"({"k":)";
+  ASSERT_TRUE(
+      settings.MergeText(deep + "7" + std::string(JsonReader::MaxDepth - 1, '}'), "deep", &error))
+      << error;
+  std::string pointer;
+  for (int i = 0; i < JsonReader::MaxDepth - 1; ++i) pointer += "/k";
+  EXPECT_EQ(settings.GetInt(pointer), 7);
+  EXPECT_EQ(settings.GetInt("/a/b"), 1) << "the rest is left as it was";
 }
 
 TEST(PreparedCache, AWorkerFillsItAndTheMainThreadReadsWhatItMade) {

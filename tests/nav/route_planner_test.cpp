@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <memory>
 
 #include "platform/engine/engine.h"
@@ -62,6 +63,27 @@ TEST(RoutePlanner, ReportsNoPathToAnEnclosedTarget) {
   EXPECT_FALSE(planner.HasPath({5.0f, 0.0f, 5.0f}, {25.0f, 0.0f, 25.0f}));
   EXPECT_TRUE(planner.HasPath({5.0f, 0.0f, 5.0f}, {35.0f, 0.0f, 35.0f}));
   EXPECT_FALSE(planner.HasPath({5.0f, 0.0f, 5.0f}, {95.0f, 0.0f, 5.0f})) << "off the grid";
+}
+
+TEST(RoutePlanner, NonFiniteOrFarCoordinatesHaveNoRouteAndBlockNothing) {
+  RoutePlanner planner;
+  planner.BuildGrid({0.0f, 0.0f}, 20, 20, 1.0f);
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  const float inf = std::numeric_limits<float>::infinity();
+  const glm::vec3 good{5.0f, 0.0f, 5.0f};
+  for (const glm::vec3& bad : {glm::vec3(nan, 0.0f, 5.0f), glm::vec3(5.0f, 0.0f, -inf),
+                               glm::vec3(inf, 0.0f, inf), glm::vec3(1e30f, 0.0f, -1e30f)}) {
+    std::vector<glm::vec3> corners{{1, 2, 3}};
+    EXPECT_FALSE(planner.FindPath(good, bad, &corners));
+    EXPECT_FALSE(planner.FindPath(bad, good, &corners));
+    EXPECT_TRUE(corners.empty());
+  }
+  planner.Block({nan, 0.0f}, {20.0f, 20.0f});
+  planner.Block({-inf, -inf}, {inf, inf});
+  EXPECT_TRUE(planner.HasPath(good, {15.0f, 0.0f, 15.0f}));
+  // Far but finite corners are clamped to the grid.
+  planner.Block({-1e30f, 9.0f}, {1e30f, 11.0f});
+  EXPECT_FALSE(planner.HasPath(good, {15.0f, 0.0f, 15.0f}));
 }
 
 TEST(RoutePlanner, TerrainWaterSlopesAndStaticCollidersBlock) {

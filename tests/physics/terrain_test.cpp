@@ -1,4 +1,6 @@
+#include <cmath>
 #include <cstring>
+#include <limits>
 #include <memory>
 
 #include "platform/physics/terrain.h"
@@ -47,6 +49,16 @@ TEST(Terrain, HeightAndNormalFollowTheGrid) {
   EXPECT_NEAR(n.y, 1.0f / std::sqrt(1.25f), 1e-5f);
   EXPECT_NEAR(plane.SlopeDegAt(7.0f, 1.0f), 26.565f, 0.01f);
   EXPECT_EQ(plane.VertexPosition(2, 3), glm::vec3(7.0f, 1.0f, -2.0f));
+  // A NaN or infinite point has no height, and never becomes a grid index.
+  for (const float bad :
+       {std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(),
+        -std::numeric_limits<float>::infinity()}) {
+    EXPECT_TRUE(std::isnan(plane.HeightAt(bad, 0.0f)));
+    EXPECT_TRUE(std::isnan(plane.SurfaceHeightAt(0.0f, bad)));
+    EXPECT_EQ(plane.NormalAt(bad, bad), glm::vec3(0.0f, 1.0f, 0.0f));
+    EXPECT_FALSE(plane.WaterHeightAt(bad, 0.0f).has_value());
+  }
+  EXPECT_FLOAT_EQ(plane.HeightAt(1e30f, 0.0f), 5.0f) << "far but finite: clamped";
 }
 
 TEST(Terrain, RoadIsFlatAcrossAndSitsBelowItsBanks) {

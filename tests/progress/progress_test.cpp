@@ -108,10 +108,12 @@ TEST_F(ProgressTest, CoinArithmeticSaturatesAtTheIntegerLimits) {
   wallet->Coins(max - 10);
   wallet->AddCoins(1000);
   EXPECT_EQ(wallet->Coins(), max);
-  wallet->Coins(min + 5);
-  wallet->AddCoins(-100);
-  EXPECT_EQ(wallet->Coins(), min);
+  EXPECT_EQ(Data_Container::SaturatingAdd(min + 5, -100), min);
   EXPECT_EQ(Data_Container::SaturatingAdd(100, -30), 70);
+  // A negative balance reads as none, and the stored value is kept aside rather than lost.
+  wallet->Coins(-5);
+  EXPECT_EQ(wallet->Coins(), 0);
+  EXPECT_FALSE(store::PlayerPrefs::HasKey("Coins"));
 }
 
 struct FakeMission : engine::Component, progress::MissionRewardReceiver {

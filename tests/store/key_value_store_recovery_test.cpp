@@ -114,7 +114,11 @@ TEST(KeyValueStoreRecovery, UnusableFileIsMovedAsideAndStoreStartsFresh) {
     auto store = KeyValueStore::Open(file, &error);
     ASSERT_TRUE(store) << error;
     EXPECT_TRUE(store->recovered());
-    EXPECT_TRUE(store->Entries().empty());
+    // Rows SQLite could still read come back, unchanged; nothing else does.
+    for (const Entry& entry : store->Entries()) {
+      const int i = std::stoi(entry.key.substr(3));
+      EXPECT_EQ(entry.stringValue, std::string(300, static_cast<char>('a' + i % 26))) << entry.key;
+    }
 
     const fs::path aside = store->movedAsideTo();
     EXPECT_EQ(aside.parent_path(), dir.path());
@@ -142,16 +146,33 @@ TEST(KeyValueStoreRecovery, UnusableFileIsMovedAsideAndStoreStartsFresh) {
   }
 }
 
+TEST(KeyValueStoreRecovery, DamagedStoreGivesBackTheRowsItCanStillRead) {
+  TempDir dir;
+  const fs::path file = dir / "store.db";
+  WriteRealStore(file);
+  // A page past the first rows goes bad; the rows before it are still there to read.
+  std::string bytes = ReadBytes(file);
+  bytes.replace(bytes.size() - 4096, 4096, RandomBytes(4096));
+  WriteBytes(file, bytes);
+  auto store = KeyValueStore::Open(file, nullptr);
+  ASSERT_TRUE(store);
+  ASSERT_TRUE(store->recovered());
+  EXPECT_GT(store->Entries().size(), 100u);
+  EXPECT_LT(store->Entries().size(), 400u);
+  EXPECT_FALSE(store->HasPendingChanges());  // written into the fresh file at once
+}
+
 // A crash between creating the file and writing its first page leaves it empty.
-TEST(KeyValueStoreRecovery, EmptyFileOpensAsAFreshStoreWithoutComplaint) {
+TEST(KeyValueStoreRecovery, EmptyFileIsMovedAsideLikeADamagedOne) {
   TempDir dir;
   const fs::path file = dir / "store.db";
   WriteBytes(file, "");
   LogCapture log;
   auto store = KeyValueStore::Open(file, nullptr);
   ASSERT_TRUE(store);
-  EXPECT_FALSE(store->recovered());
-  EXPECT_EQ(log.Count(LogLevel::Error), 0);
+  // A store that was there and is now empty lost a player's progress: that is worth a line.
+  EXPECT_TRUE(store->recovered());
+  EXPECT_EQ(log.Count(LogLevel::Error), 1);
   store->SetInt("fresh", 1);
   store.reset();
   store = KeyValueStore::Open(file, nullptr);

@@ -154,6 +154,15 @@ bool JsonReader::Parse(std::string_view text) {
          "is not valid JSON (at byte " + std::to_string(failure.byte) + ", " +
              (failure.byte >= text.size() ? "the text ends too early" : "unexpected text") + ")");
     return false;
+  } catch (const json::out_of_range&) {
+    // A number beyond a double's range ("1e999") is valid JSON that no reader can hold.
+    document_ = json();
+    Fail(tracker.Pointer(), "holds a number too large to read");
+    return false;
+  } catch (const json::exception& failure) {
+    document_ = json();
+    Fail(tracker.Pointer(), std::string("cannot be read: ") + failure.what());
+    return false;
   }
   return true;
 }

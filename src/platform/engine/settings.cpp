@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <limits>
 #include <set>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -39,6 +40,45 @@ struct Settings::Document {
 };
 
 namespace {
+
+// Members an overlay may set; far above any real settings file.
+constexpr std::size_t MaxMergedMembers = 100000;
+
+// The JSON merge patch, with a stack of its own instead of recursion, and bounded: an overlay
+// nested or sized beyond reason is refused rather than run the merge out of stack or time.
+bool MergePatch(nlohmann::json& target, const nlohmann::json& patch, const std::string& name,
+                std::string* error) {
+  struct Step {
+    nlohmann::json* target;
+    const nlohmann::json* patch;
+    int depth;
+  };
+  std::vector<Step> pending{{&target, &patch, 0}};
+  std::size_t members = 0;
+  while (!pending.empty()) {
+    const Step step = pending.back();
+    pending.pop_back();
+    if (!step.patch->is_object()) {
+      *step.target = *step.patch;
+      continue;
+    }
+    if (!step.target->is_object()) *step.target = nlohmann::json::object();
+    for (auto member = step.patch->begin(); member != step.patch->end(); ++member) {
+      if (++members > MaxMergedMembers || step.depth >= JsonReader::MaxDepth) {
+        *error = name + ": too large or nested too deep to merge";
+        return false;
+      }
+      if (member.value().is_null()) {
+        step.target->erase(member.key());
+      } else {
+        // Members of an object keep their place while others are added.
+        pending.push_back({&(*step.target)[member.key()], &member.value(), step.depth + 1});
+      }
+    }
+  }
+  return true;
+}
+
 bool ReadObject(JsonReader& reader, const std::filesystem::path& file, std::string* error) {
   if (reader.ParseFile(file)) reader.root().ExpectObject();
   if (reader.ok()) return true;
@@ -59,7 +99,10 @@ bool Settings::Load(const std::filesystem::path& base, const std::filesystem::pa
   document_->json = reader.document();
   if (overlay.empty()) return true;
   if (!ReadObject(reader, overlay, error)) return false;
-  document_->json.merge_patch(reader.document());
+  // Merged into a copy, so that a refused overlay leaves the settings as they were.
+  nlohmann::json merged = document_->json;
+  if (!MergePatch(merged, reader.document(), overlay.string(), error)) return false;
+  document_->json = std::move(merged);
   return true;
 }
 
@@ -70,7 +113,9 @@ bool Settings::MergeText(std::string_view text, const std::string& name, std::st
     *error = reader.error();
     return false;
   }
-  document_->json.merge_patch(reader.document());
+  nlohmann::json merged = document_->json;
+  if (!MergePatch(merged, reader.document(), name, error)) return false;
+  document_->json = std::move(merged);
   return true;
 }
 

@@ -14,6 +14,18 @@
 
 namespace trailhead::nav {
 namespace {
+// The grid column (or row) holding a coordinate, clamped to [-1, count] before the conversion:
+// a coordinate far off the grid, or a NaN or infinity, must never reach an int conversion.
+int GridCoord(float coordinate, float corner, float cell, int count) {
+  const float at = std::floor((coordinate - corner) / cell);
+  if (!(at >= 0.0f)) return -1;  // NaN lands here too
+  if (at >= static_cast<float>(count)) return count;
+  return static_cast<int>(at);
+}
+
+bool Finite(const glm::vec3& p) {
+  return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z);
+}
 
 constexpr float Diagonal = 1.41421356f;
 
@@ -63,12 +75,11 @@ void RoutePlanner::Build(const physics::TerrainData& terrain, const RoutePlanner
       const int layer = footprint.collider != nullptr ? footprint.collider->gameObject().layer : 0;
       if ((settings.obstacleLayers & (1u << layer)) == 0) continue;
       const physics::Bounds& b = footprint.bounds;
-      const int x0 = std::max(0, static_cast<int>(std::floor((b.min.x - corner_.x) / cell_)));
-      const int x1 =
-          std::min(width_ - 1, static_cast<int>(std::floor((b.max.x - corner_.x) / cell_)));
-      const int z0 = std::max(0, static_cast<int>(std::floor((b.min.z - corner_.y) / cell_)));
-      const int z1 =
-          std::min(depth_ - 1, static_cast<int>(std::floor((b.max.z - corner_.y) / cell_)));
+      if (!Finite(b.min) || !Finite(b.max)) continue;
+      const int x0 = std::max(0, GridCoord(b.min.x, corner_.x, cell_, width_));
+      const int x1 = std::min(width_ - 1, GridCoord(b.max.x, corner_.x, cell_, width_));
+      const int z0 = std::max(0, GridCoord(b.min.z, corner_.y, cell_, depth_));
+      const int z1 = std::min(depth_ - 1, GridCoord(b.max.z, corner_.y, cell_, depth_));
       for (int z = z0; z <= z1; ++z) {
         for (int x = x0; x <= x1; ++x) {
           const std::size_t i = static_cast<std::size_t>(z * width_ + x);
@@ -84,11 +95,13 @@ void RoutePlanner::Build(const physics::TerrainData& terrain, const RoutePlanner
 }
 
 void RoutePlanner::Block(const glm::vec2& minXZ, const glm::vec2& maxXZ) {
-  if (!built()) return;
-  const int x0 = std::max(0, static_cast<int>(std::floor((minXZ.x - corner_.x) / cell_)));
-  const int x1 = std::min(width_ - 1, static_cast<int>(std::floor((maxXZ.x - corner_.x) / cell_)));
-  const int z0 = std::max(0, static_cast<int>(std::floor((minXZ.y - corner_.y) / cell_)));
-  const int z1 = std::min(depth_ - 1, static_cast<int>(std::floor((maxXZ.y - corner_.y) / cell_)));
+  if (!built() || !std::isfinite(minXZ.x) || !std::isfinite(minXZ.y) || !std::isfinite(maxXZ.x) ||
+      !std::isfinite(maxXZ.y))
+    return;
+  const int x0 = std::max(0, GridCoord(minXZ.x, corner_.x, cell_, width_));
+  const int x1 = std::min(width_ - 1, GridCoord(maxXZ.x, corner_.x, cell_, width_));
+  const int z0 = std::max(0, GridCoord(minXZ.y, corner_.y, cell_, depth_));
+  const int z1 = std::min(depth_ - 1, GridCoord(maxXZ.y, corner_.y, cell_, depth_));
   for (int z = z0; z <= z1; ++z)
     for (int x = x0; x <= x1; ++x) raw_[static_cast<std::size_t>(z * width_ + x)] = 1;
   Inflate();
@@ -121,8 +134,9 @@ bool RoutePlanner::IsWalkable(int x, int z) const {
 }
 
 int RoutePlanner::CellIndex(const glm::vec3& position) const {
-  const int x = static_cast<int>(std::floor((position.x - corner_.x) / cell_));
-  const int z = static_cast<int>(std::floor((position.z - corner_.y) / cell_));
+  if (!Finite(position)) return -1;
+  const int x = GridCoord(position.x, corner_.x, cell_, width_);
+  const int z = GridCoord(position.z, corner_.y, cell_, depth_);
   if (x < 0 || z < 0 || x >= width_ || z >= depth_) return -1;
   return z * width_ + x;
 }

@@ -41,12 +41,13 @@ class RoutePlanner {
   /// Open, level ground: width × depth cells from a corner of the ground plane (x, z).
   void BuildGrid(const glm::vec2& cornerXZ, int width, int depth, float cellSizeM,
                  float groundHeightM = 0.0f, float agentRadiusM = 0.0f);
-  /// Marks a rectangle of the ground plane as an obstacle (grown by the agent radius).
+  /// Marks a rectangle of the ground plane as an obstacle (grown by the agent radius); a
+  /// rectangle with a NaN or infinite corner marks nothing.
   void Block(const glm::vec2& minXZ, const glm::vec2& maxXZ);
 
   /// Corner points from `from` to `to` on the ground, both ends included; false (and no
   /// corners) when no route exists. Start and end inside an obstacle move to the nearest free
-  /// cell nearby.
+  /// cell nearby. A NaN or infinite coordinate has no route.
   bool FindPath(const glm::vec3& from, const glm::vec3& to, std::vector<glm::vec3>* corners);
   /// FindPath without the corners.
   bool HasPath(const glm::vec3& from, const glm::vec3& to);

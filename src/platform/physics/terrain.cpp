@@ -228,8 +228,12 @@ void TerrainData::AddWater(const WaterRect& water) { waters.push_back(water); }
 TerrainData::GridCell TerrainData::CellAt(float x, float z) const {
   // Clamped to the grid, so that queries off the edge read the border.
   const float last = static_cast<float>(resolution - 1);
-  const float gx = std::clamp((x - origin.x) / cellSizeM, 0.0f, last);
-  const float gz = std::clamp((z - origin.z) / cellSizeM, 0.0f, last);
+  // A NaN passes std::clamp unchanged and would become an index; callers refuse it first,
+  // this keeps the lookup defined whatever it is given.
+  const float rawX = std::isfinite(x) ? (x - origin.x) / cellSizeM : 0.0f;
+  const float rawZ = std::isfinite(z) ? (z - origin.z) / cellSizeM : 0.0f;
+  const float gx = std::clamp(std::isfinite(rawX) ? rawX : 0.0f, 0.0f, last);
+  const float gz = std::clamp(std::isfinite(rawZ) ? rawZ : 0.0f, 0.0f, last);
   const int ix = std::min(static_cast<int>(gx), resolution - 2);
   const int iz = std::min(static_cast<int>(gz), resolution - 2);
   return {ix, iz, gx - static_cast<float>(ix), gz - static_cast<float>(iz)};
@@ -237,6 +241,7 @@ TerrainData::GridCell TerrainData::CellAt(float x, float z) const {
 
 float TerrainData::HeightAt(float x, float z) const {
   if (heights.empty()) return origin.y;
+  if (!std::isfinite(x) || !std::isfinite(z)) return std::numeric_limits<float>::quiet_NaN();
   const auto [ix, iz, fx, fz] = CellAt(x, z);
   const float h00 = VertexHeight(ix, iz);
   const float h10 = VertexHeight(ix + 1, iz);
@@ -249,6 +254,7 @@ float TerrainData::HeightAt(float x, float z) const {
 
 float TerrainData::SurfaceHeightAt(float x, float z) const {
   if (heights.empty()) return origin.y;
+  if (!std::isfinite(x) || !std::isfinite(z)) return std::numeric_limits<float>::quiet_NaN();
   const auto [ix, iz, fx, fz] = CellAt(x, z);
   const float h10 = VertexHeight(ix + 1, iz);
   const float h01 = VertexHeight(ix, iz + 1);
@@ -261,7 +267,7 @@ float TerrainData::SurfaceHeightAt(float x, float z) const {
 }
 
 glm::vec3 TerrainData::NormalAt(float x, float z) const {
-  if (heights.empty()) return {0.0f, 1.0f, 0.0f};
+  if (heights.empty() || !std::isfinite(x) || !std::isfinite(z)) return {0.0f, 1.0f, 0.0f};
   const auto [ix, iz, fx, fz] = CellAt(x, z);
   const float h00 = VertexHeight(ix, iz);
   const float h10 = VertexHeight(ix + 1, iz);

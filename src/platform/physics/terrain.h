@@ -73,11 +73,13 @@ class TerrainData {
   void AddWater(const WaterRect& water);
 
   /// Bilinear height at a point of the ground plane; clamped to the edge outside the grid.
+  /// A NaN or infinite coordinate has no height: the result is NaN (as for the two below).
   float HeightAt(float x, float z) const;
   /// Height of the triangulated surface the physics collides with: each cell is split along
   /// its diagonal from vertex (x+1, z) to (x, z+1). A mesh built the same way matches it.
   float SurfaceHeightAt(float x, float z) const;
-  /// Unit surface normal there (from the bilinear surface's slope).
+  /// Unit surface normal there (from the bilinear surface's slope); straight up for a NaN or
+  /// infinite coordinate.
   glm::vec3 NormalAt(float x, float z) const;
   /// Angle between the surface and the horizontal there, degrees.
   float SlopeDegAt(float x, float z) const;

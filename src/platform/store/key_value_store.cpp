@@ -13,6 +13,7 @@
 #include <ctime>
 #include <limits>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <system_error>
 #include <utility>
 
@@ -36,6 +37,12 @@ constexpr const char* CreateSchema =
     " value"
     ") WITHOUT ROWID;"
     "PRAGMA user_version = 1;";
+
+// Values that could not be used, kept for whoever wants them back. Plain rows, so that one key
+// may be set aside more than once.
+constexpr const char* CreateAsideTable =
+    "CREATE TABLE IF NOT EXISTS set_aside ("
+    " key TEXT NOT NULL, type TEXT, value, reason TEXT NOT NULL, setAsideAt TEXT NOT NULL)";
 
 const char* TypeName(ValueType type) {
   switch (type) {
@@ -153,6 +160,67 @@ std::string JsonFloat(float value) {
   return result;
 }
 
+using StoredValue = std::variant<int, float, std::string>;
+
+// A row of the entries table as the value it stands for; nullopt when it does not fit its type
+// (text or a real where an int belongs, an int outside 32 bits, an unknown type).
+std::optional<StoredValue> DecodeRow(sqlite3_stmt* statement, int typeColumn, int valueColumn) {
+  const char* typeText = reinterpret_cast<const char*>(sqlite3_column_text(statement, typeColumn));
+  const std::string_view type = typeText != nullptr ? typeText : "";
+  const int storage = sqlite3_column_type(statement, valueColumn);
+  if (type == "int" && storage == SQLITE_INTEGER) {
+    const std::int64_t value = sqlite3_column_int64(statement, valueColumn);
+    if (value >= std::numeric_limits<int>::min() && value <= std::numeric_limits<int>::max())
+      return static_cast<int>(value);
+  } else if (type == "float" && (storage == SQLITE_FLOAT || storage == SQLITE_INTEGER)) {
+    return static_cast<float>(sqlite3_column_double(statement, valueColumn));
+  } else if (type == "float" && storage == SQLITE_NULL) {
+    // SQLite keeps a NaN as NULL.
+    return std::numeric_limits<float>::quiet_NaN();
+  } else if (type == "string" && storage == SQLITE_TEXT) {
+    const char* text = reinterpret_cast<const char*>(sqlite3_column_text(statement, valueColumn));
+    return std::string(text != nullptr ? text : "",
+                       static_cast<std::size_t>(sqlite3_column_bytes(statement, valueColumn)));
+  }
+  return std::nullopt;
+}
+
+std::string ColumnText(sqlite3_stmt* statement, int column) {
+  const char* text = reinterpret_cast<const char*>(sqlite3_column_text(statement, column));
+  return std::string(text != nullptr ? text : "",
+                     static_cast<std::size_t>(sqlite3_column_bytes(statement, column)));
+}
+
+// Whatever rows a damaged store still gives up, read before it is moved aside. SQLite stops at
+// the first page it cannot read; the rows before it are kept.
+std::vector<std::pair<std::string, StoredValue>> ReadableRows(const fs::path& file) {
+  std::vector<std::pair<std::string, StoredValue>> rows;
+  sqlite3* db = nullptr;
+  if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr) ==
+      SQLITE_OK) {
+    sqlite3_stmt* statement = nullptr;
+    // Only our own schema: rows of a foreign or newer file may not mean what they say here.
+    const std::string sql =
+        "SELECT key, type, value FROM entries WHERE (SELECT user_version FROM"
+        " pragma_user_version) = " +
+        std::to_string(SchemaVersion);
+    if (sqlite3_prepare_v2(db, sql.c_str(), -1, &statement, nullptr) == SQLITE_OK) {
+      while (sqlite3_step(statement) == SQLITE_ROW) {
+        if (std::optional<StoredValue> value = DecodeRow(statement, 1, 2))
+          rows.emplace_back(ColumnText(statement, 0), std::move(*value));
+      }
+    }
+    sqlite3_finalize(statement);
+  }
+  sqlite3_close_v2(db);
+  return rows;
+}
+
+bool EmptyFile(const fs::path& file) {
+  std::error_code ec;
+  return fs::is_regular_file(file, ec) && fs::file_size(file, ec) == 0 && !ec;
+}
+
 }  // namespace
 
 struct KeyValueStore::OpenResult {
@@ -183,11 +251,19 @@ std::unique_ptr<KeyValueStore> KeyValueStore::Open(const fs::path& file, std::st
                 " is not writable: " + std::strerror(errno));
   }
 
-  OpenResult first = TryOpen(file);
+  OpenResult first;
+  if (EmptyFile(file)) {
+    // SQLite would take an empty file for a new database; a store that was there is gone.
+    first.status = OpenResult::Status::Unusable;
+    first.reason = "the file is empty (0 bytes)";
+  } else {
+    first = TryOpen(file);
+  }
   if (first.status == OpenResult::Status::Ok) return std::move(first.store);
   if (first.status == OpenResult::Status::Failed) {
     return fail("cannot open the store " + Quoted(file) + ": " + first.reason);
   }
+  std::vector<std::pair<std::string, StoredValue>> readable = ReadableRows(file);
 
   std::string moveError;
   const fs::path aside = MoveAside(file, &moveError);
@@ -195,14 +271,22 @@ std::unique_ptr<KeyValueStore> KeyValueStore::Open(const fs::path& file, std::st
     return fail("the store " + Quoted(file) + " is unusable (" + first.reason +
                 ") and cannot be moved aside: " + moveError);
   }
-  Log::Error("store " + Quoted(file) + " is unusable (" + first.reason + "); moved it to " +
-             Quoted(aside) + " and started a fresh store");
-
   OpenResult fresh = TryOpen(file);
   if (fresh.status != OpenResult::Status::Ok) {
+    Log::Error("store " + Quoted(file) + " is unusable (" + first.reason + "); moved it to " +
+               Quoted(aside));
     return fail("cannot create a fresh store " + Quoted(file) + ": " + fresh.reason);
   }
   fresh.store->movedAsideTo_ = aside;
+  const std::size_t count = readable.size();
+  fresh.store->Recover(std::move(readable));
+  Log::Error("store " + Quoted(file) + " is unusable (" + first.reason + "); moved it to " +
+             Quoted(aside) + " and started a fresh store" +
+             (count == 0 ? std::string()
+                         : " with the " + std::to_string(count) + " entries it could still read" +
+                               (fresh.store->HasPendingChanges()
+                                    ? " (not written yet: " + fresh.store->commitError() + ")"
+                                    : std::string())));
   return std::move(fresh.store);
 }
 
@@ -246,6 +330,19 @@ KeyValueStore::OpenResult KeyValueStore::TryOpen(const fs::path& file) {
   };
 
   if (rc != SQLITE_OK) return stop(rc, "open");
+  // SQLite falls back to reading when it may not write; a run would then lose everything.
+  if (sqlite3_db_readonly(db, "main") == 1) {
+    result.status = OpenResult::Status::Failed;
+    result.reason =
+        "the file cannot be written (read-only or immutable); make it writable "
+        "(chmod u+w " +
+        Quoted(file) + ", or chattr -i " + Quoted(file) +
+        " if it is immutable) or choose another --data-dir";
+    return result;
+  }
+  // Commits run on the main thread: another process's lock is waited for only briefly, and
+  // the commit retried at the next frame.
+  sqlite3_busy_timeout(db, BusyTimeoutMs);
   // Closing normally would checkpoint a rejected file's journal into it before it is moved
   // aside; it is kept as found instead, until the checks below have passed.
   sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
@@ -316,50 +413,47 @@ KeyValueStore::OpenResult KeyValueStore::TryOpen(const fs::path& file) {
                       nullptr, nullptr);
     if (rc != SQLITE_OK) return stop(rc, "creating the schema");
   }
+  if ((rc = sqlite3_exec(db, CreateAsideTable, nullptr, nullptr, nullptr)) != SQLITE_OK)
+    return stop(rc, "creating the set-aside table");
 
+  std::vector<std::string> misfits;
   {
     sqlite3_stmt* statement = nullptr;
     rc = sqlite3_prepare_v2(db, "SELECT key, type, value FROM entries", -1, &statement, nullptr);
-    int skipped = 0;
     while (rc == SQLITE_OK || rc == SQLITE_ROW) {
       rc = sqlite3_step(statement);
       if (rc != SQLITE_ROW) break;
-      const char* keyText = reinterpret_cast<const char*>(sqlite3_column_text(statement, 0));
-      std::string key(keyText != nullptr ? keyText : "",
-                      static_cast<std::size_t>(sqlite3_column_bytes(statement, 0)));
-      const char* typeText = reinterpret_cast<const char*>(sqlite3_column_text(statement, 1));
-      const std::string_view type = typeText != nullptr ? typeText : "";
-      const int storage = sqlite3_column_type(statement, 2);
-      if (type == "int" && storage == SQLITE_INTEGER) {
-        const std::int64_t value = sqlite3_column_int64(statement, 2);
-        if (value >= std::numeric_limits<int>::min() && value <= std::numeric_limits<int>::max()) {
-          store->values_.emplace(std::move(key), static_cast<int>(value));
-          continue;
-        }
-      } else if (type == "float" && (storage == SQLITE_FLOAT || storage == SQLITE_INTEGER)) {
-        store->values_.emplace(std::move(key),
-                               static_cast<float>(sqlite3_column_double(statement, 2)));
-        continue;
-      } else if (type == "float" && storage == SQLITE_NULL) {
-        // SQLite keeps a NaN as NULL.
-        store->values_.emplace(std::move(key), std::numeric_limits<float>::quiet_NaN());
-        continue;
-      } else if (type == "string" && storage == SQLITE_TEXT) {
-        const char* text = reinterpret_cast<const char*>(sqlite3_column_text(statement, 2));
-        store->values_.emplace(
-            std::move(key),
-            std::string(text != nullptr ? text : "",
-                        static_cast<std::size_t>(sqlite3_column_bytes(statement, 2))));
-        continue;
+      std::string key = ColumnText(statement, 0);
+      if (std::optional<StoredValue> value = DecodeRow(statement, 1, 2)) {
+        store->values_.emplace(std::move(key), std::move(*value));
+      } else {
+        misfits.push_back(std::move(key));
       }
-      ++skipped;
     }
     sqlite3_finalize(statement);
     if (rc != SQLITE_DONE) return stop(rc, "reading the entries");
-    if (skipped > 0) {
-      Log::Warning("store " + Quoted(file) + ": ignored " + std::to_string(skipped) +
-                   " entries whose value does not fit their type");
+  }
+  if (!misfits.empty()) {
+    // Moved, not dropped: the next write of the key would replace the row for good.
+    std::string sql = "BEGIN;";
+    for (const std::string& key : misfits) {
+      char* quoted = sqlite3_mprintf("%Q", key.c_str());
+      sql += std::string(
+                 "INSERT INTO set_aside SELECT key, type, value, "
+                 "'does not fit its type', '") +
+             UtcStamp() + "' FROM entries WHERE key = " + quoted +
+             ";DELETE FROM entries WHERE key = " + quoted + ";";
+      sqlite3_free(quoted);
     }
+    sql += "COMMIT;";
+    const bool moved = sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr) == SQLITE_OK;
+    if (!moved && sqlite3_get_autocommit(db) == 0)
+      sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+    Log::Warning("store " + Quoted(file) + ": " + std::to_string(misfits.size()) +
+                 " entries whose value does not fit their type (first: \"" + misfits.front() +
+                 "\") " +
+                 (moved ? "moved to the table set_aside" : "ignored (cannot move them aside)") +
+                 "; their keys read as absent");
   }
 
   struct {
@@ -372,6 +466,10 @@ KeyValueStore::OpenResult KeyValueStore::TryOpen(const fs::path& file) {
       {&store->upsert_, "INSERT OR REPLACE INTO entries (key, type, value) VALUES (?1, ?2, ?3)"},
       {&store->erase_, "DELETE FROM entries WHERE key = ?1"},
       {&store->eraseAll_, "DELETE FROM entries"},
+      {&store->aside_,
+       "INSERT INTO set_aside (key, type, value, reason, setAsideAt) SELECT ?1, ?2, ?3, ?4, ?5"
+       " WHERE NOT EXISTS (SELECT 1 FROM set_aside WHERE key = ?1 AND type IS ?2 AND"
+       " value IS ?3)"},
   };
   for (const auto& [target, sql] : statements) {
     sqlite3_stmt* statement = nullptr;
@@ -398,8 +496,17 @@ KeyValueStore::~KeyValueStore() {
 int KeyValueStore::GetInt(std::string_view key, int defaultValue) const {
   const auto it = values_.find(key);
   if (it == values_.end()) return defaultValue;
-  const int* value = std::get_if<int>(&it->second);
-  return value != nullptr ? *value : defaultValue;
+  if (const int* value = std::get_if<int>(&it->second)) return *value;
+  // The caller's SetInt would replace it; a copy keeps it recoverable.
+  if (!asideWarned_.contains(key)) {
+    asideWarned_.emplace(key);
+    asidePending_.push_back({std::string(key), it->second, "read as an int"});
+    Log::Warning("store " + Quoted(file_) + ": \"" + std::string(key) +
+                 "\" is read as an int but holds a " +
+                 (std::holds_alternative<float>(it->second) ? "float" : "string") +
+                 "; reading the default, a copy goes to the table set_aside");
+  }
+  return defaultValue;
 }
 
 float KeyValueStore::GetFloat(std::string_view key, float defaultValue) const {
@@ -455,7 +562,24 @@ void KeyValueStore::DeleteAll() {
   eraseAllPending_ = true;
 }
 
-bool KeyValueStore::HasPendingChanges() const { return eraseAllPending_ || !dirty_.empty(); }
+void KeyValueStore::SetAside(std::string_view key, std::string_view reason) {
+  const auto it = values_.find(key);
+  if (it == values_.end()) return;
+  Log::Warning("store " + Quoted(file_) + ": \"" + std::string(key) + "\" set aside (" +
+               std::string(reason) + "); it reads as absent, a copy is in the table set_aside");
+  asidePending_.push_back({std::string(key), it->second, std::string(reason)});
+  DeleteKey(key);
+}
+
+void KeyValueStore::Recover(std::vector<std::pair<std::string, Value>> rows) {
+  if (rows.empty()) return;
+  for (auto& [key, value] : rows) Set(key, std::move(value));
+  Commit();
+}
+
+bool KeyValueStore::HasPendingChanges() const {
+  return eraseAllPending_ || !dirty_.empty() || !asidePending_.empty();
+}
 
 void KeyValueStore::Commit() {
   if (!HasPendingChanges()) return;
@@ -464,6 +588,9 @@ void KeyValueStore::Commit() {
   if (WritePending(&error)) {
     dirty_.clear();
     eraseAllPending_ = false;
+    asidePending_.clear();
+    commitError_.clear();
+    commitReason_.clear();
     if (commitFailing_) {
       Log::Info("store " + Quoted(file_) + ": commit succeeded after " +
                 std::to_string(failedCommits_) + " failed attempts");
@@ -473,6 +600,19 @@ void KeyValueStore::Commit() {
     return;
   }
   ++failedCommits_;
+  commitError_ = error;
+  switch (lastErrorCode_ & 0xff) {
+    case SQLITE_FULL:
+      commitReason_ = "the disk is full";
+      break;
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+      commitReason_ = "another program is using the save file";
+      break;
+    default:
+      commitReason_ = "the save file cannot be written";
+      break;
+  }
   // The engine retries every frame; one line per run of failures keeps the log readable.
   if (!commitFailing_) {
     Log::Error("store " + Quoted(file_) + ": cannot commit " + std::to_string(count) +
@@ -485,11 +625,32 @@ bool KeyValueStore::WritePending(std::string* error) {
   sqlite3* db = db_.get();
   auto failed = [&](std::string_view step) {
     *error = std::string(step) + ": " + sqlite3_errmsg(db);
+    lastErrorCode_ = sqlite3_errcode(db);
     if (sqlite3_get_autocommit(db) == 0) Run(rollback_.get());
     return false;
   };
 
   if (Run(begin_.get()) != SQLITE_DONE) return failed("begin");
+  const std::string stamp = asidePending_.empty() ? std::string() : UtcStamp();
+  for (const AsideRow& row : asidePending_) {
+    sqlite3_stmt* aside = aside_.get();
+    sqlite3_bind_text(aside, 1, row.key.data(), static_cast<int>(row.key.size()), SQLITE_STATIC);
+    if (const int* number = std::get_if<int>(&row.value)) {
+      sqlite3_bind_text(aside, 2, TypeName(ValueType::Int), -1, SQLITE_STATIC);
+      sqlite3_bind_int(aside, 3, *number);
+    } else if (const float* real = std::get_if<float>(&row.value)) {
+      sqlite3_bind_text(aside, 2, TypeName(ValueType::Float), -1, SQLITE_STATIC);
+      sqlite3_bind_double(aside, 3, static_cast<double>(*real));
+    } else {
+      const std::string& text = std::get<std::string>(row.value);
+      sqlite3_bind_text(aside, 2, TypeName(ValueType::String), -1, SQLITE_STATIC);
+      sqlite3_bind_text(aside, 3, text.data(), static_cast<int>(text.size()), SQLITE_STATIC);
+    }
+    sqlite3_bind_text(aside, 4, row.reason.data(), static_cast<int>(row.reason.size()),
+                      SQLITE_STATIC);
+    sqlite3_bind_text(aside, 5, stamp.data(), static_cast<int>(stamp.size()), SQLITE_STATIC);
+    if (Run(aside) != SQLITE_DONE) return failed("set aside");
+  }
   if (eraseAllPending_ && Run(eraseAll_.get()) != SQLITE_DONE) return failed("delete all");
   for (const std::string& key : dirty_) {
     const int keySize = static_cast<int>(key.size());

@@ -29,14 +29,19 @@ struct Entry {
 
 /// The game's preferences: typed values by key, kept in memory and written to an SQLite file
 /// (WAL journal) in one transaction per Commit. A key holds one type at a time; reading it as
-/// another type gives the caller's default, writing it with another type replaces it.
+/// another type gives the caller's default, writing it with another type replaces it. Values
+/// that cannot be used (a stored row that does not fit its type, a key read as an int while it
+/// holds something else, a value the game refuses) are copied into the file's "set_aside"
+/// table, with the reason and a time stamp, so that nothing stored is lost to a later write.
 /// Not thread-safe by design: create, use and destroy it on the main thread only.
 class KeyValueStore {
  public:
   /// Opens the store file, creating it and its directory if missing. A file that is not a
-  /// usable store (not a database, damaged, foreign schema) is renamed aside with its -wal
-  /// and -shm files, one error line is logged, and a fresh store takes its place. Returns
-  /// nullptr, with the reason in *error (may be null), only when no store can be had there.
+  /// usable store (not a database, damaged, foreign schema, empty) is renamed aside with its
+  /// -wal and -shm files, one error line is logged, and a fresh store takes its place, holding
+  /// whatever rows SQLite could still read from the old one. Returns nullptr, with the reason
+  /// in *error (may be null), when no store can be had there, a file that cannot be written
+  /// (read-only, immutable) included: the reason then says what to fix.
   /// Main thread; the returned store owns the file until destroyed.
   static std::unique_ptr<KeyValueStore> Open(const std::filesystem::path& file, std::string* error);
 
@@ -45,7 +50,8 @@ class KeyValueStore {
   KeyValueStore(const KeyValueStore&) = delete;
   KeyValueStore& operator=(const KeyValueStore&) = delete;
 
-  /// The key's value if it holds an int, else `defaultValue`. Main thread; no I/O.
+  /// The key's value if it holds an int, else `defaultValue`; a value of another type is
+  /// copied aside (one warning) before a later SetInt can replace it. Main thread; no I/O.
   int GetInt(std::string_view key, int defaultValue = 0) const;
   /// The key's value if it holds a float, else `defaultValue`. Main thread; no I/O.
   float GetFloat(std::string_view key, float defaultValue = 0.0f) const;
@@ -64,6 +70,9 @@ class KeyValueStore {
   void DeleteKey(std::string_view key);
   /// Removes every key now; the file loses them at the next Commit. Main thread.
   void DeleteAll();
+  /// Moves the key's value into the "set_aside" table with `reason` (one warning line), so
+  /// that callers that refuse a stored value read their default from now on. Main thread.
+  void SetAside(std::string_view key, std::string_view reason);
 
   /// Writes every pending set and delete in one transaction. Returns at once when nothing is
   /// pending, so the engine calls it every frame. On failure the changes stay pending for the
@@ -71,6 +80,16 @@ class KeyValueStore {
   void Commit();
   /// Whether some set or delete has not been committed yet. Main thread.
   bool HasPendingChanges() const;
+  /// Whether the last Commit that had work failed; its reason ("disk full"...) while it does.
+  /// Main thread.
+  bool commitFailing() const { return commitFailing_; }
+  const std::string& commitError() const { return commitError_; }
+  /// The same in words for a player: "the disk is full", "another program is using the save
+  /// file", "the save file cannot be written". Main thread.
+  const std::string& commitReason() const { return commitReason_; }
+  /// How long a commit waits for another process's lock before it counts as failed (and is
+  /// retried at the next call), in milliseconds.
+  static constexpr int BusyTimeoutMs = 5;
 
   /// Every key with its value, sorted by key (bytewise). Main thread; copies.
   std::vector<Entry> Entries() const;
@@ -104,9 +123,15 @@ class KeyValueStore {
   using ValueMap = std::unordered_map<std::string, Value, KeyHash, std::equal_to<>>;
   using KeySet = std::unordered_set<std::string, KeyHash, std::equal_to<>>;
   struct OpenResult;
+  struct AsideRow {
+    std::string key;
+    Value value;
+    std::string reason;
+  };
 
   KeyValueStore() = default;
   static OpenResult TryOpen(const std::filesystem::path& file);
+  void Recover(std::vector<std::pair<std::string, Value>> rows);
   void Set(std::string_view key, Value value);
   bool WritePending(std::string* error);
 
@@ -118,13 +143,20 @@ class KeyValueStore {
   Statement upsert_;
   Statement erase_;
   Statement eraseAll_;
+  Statement aside_;
   std::filesystem::path file_;
   std::filesystem::path movedAsideTo_;
   ValueMap values_;
   // Keys whose stored row must be rewritten (present in values_) or removed (absent).
   KeySet dirty_;
   bool eraseAllPending_ = false;
+  // Copies for the "set_aside" table, written with the next Commit. Reads add to it.
+  mutable std::vector<AsideRow> asidePending_;
+  mutable KeySet asideWarned_;
   bool commitFailing_ = false;
+  std::string commitError_;
+  std::string commitReason_;
+  int lastErrorCode_ = 0;
   int failedCommits_ = 0;
 };
 

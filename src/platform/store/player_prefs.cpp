@@ -60,6 +60,15 @@ void PlayerPrefs::DeleteKey(const std::string& key) {
   if (KeyValueStore* store = Store()) store->DeleteKey(key);
 }
 
+int PlayerPrefs::GetIntAtLeast(const std::string& key, int min, int defaultValue) {
+  KeyValueStore* store = Store();
+  if (store == nullptr) return defaultValue;
+  const int value = store->GetInt(key, defaultValue);
+  if (value >= min || !store->HasKey(key)) return value;
+  store->SetAside(key, "below " + std::to_string(min));
+  return defaultValue;
+}
+
 void PlayerPrefs::Save() {
   if (KeyValueStore* store = Store()) store->Commit();
 }

@@ -24,6 +24,9 @@ class PlayerPrefs {
   static void SetString(const std::string& key, const std::string& value);
   static bool HasKey(const std::string& key);
   static void DeleteKey(const std::string& key);
+  /// The int under `key` when it is at least `min`; anything else stored there (a value of
+  /// another type, or one below `min`) is set aside with one warning and `defaultValue` read.
+  static int GetIntAtLeast(const std::string& key, int min, int defaultValue = 0);
   /// Commits pending writes now (normally the end of each frame does it).
   static void Save();
 };
