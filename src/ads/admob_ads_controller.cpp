@@ -108,7 +108,8 @@ void AdmobAdsController::OnConsentGathered(const std::optional<std::string>& err
                          sdk::ConsentStatusName(status));
   }
   const GoogleMobileAdsConsentController* consent = GoogleMobileAdsConsentController::Instance();
-  if (consent != nullptr && consent->CanRequestAds()) Guarded([this] { InitializeGoogleMobileAds(); });
+  if (consent != nullptr && consent->CanRequestAds())
+    Guarded([this] { InitializeGoogleMobileAds(); });
   engine::Time::SetTimeScale(1.0f);
 }
 

@@ -73,8 +73,8 @@ void ApplovinAdsController::Start() {
   if (instance.get() != this) return;
   Guarded([this] {
     sdk::MaxSdk& max = Sdk();
-    OnMainThread(
-        max.OnSdkInitializedEvent, [this](sdk::MaxSdkConfiguration) { InitialAdsCallForApplovin(); });
+    OnMainThread(max.OnSdkInitializedEvent,
+                 [this](sdk::MaxSdkConfiguration) { InitialAdsCallForApplovin(); });
     max.SetSdkKey(MaxSdkKey);
     foundation::CoroutineExtensions* routines = foundation::CoroutineExtensions::Instance();
     if (routines == nullptr) throw MissingSdk("CoroutineExtensions is not in the scene");
@@ -91,17 +91,14 @@ bool ApplovinAdsController::IsInitialized() const {
 void ApplovinAdsController::InitialAdsCallForApplovin() {
   Guarded([this] {
     sdk::MaxSdk& max = Sdk();
-    OnMainThread(
-        max.AppOpen.OnAdHiddenEvent,
-        [this](const std::string&, const sdk::MaxAdInfo&) { OnAppOpenDismissed(); });
-    OnMainThread(
-        max.AppOpen.OnAdLoadedEvent,
-        [this](const std::string&, const sdk::MaxAdInfo&) { OnAppOpenLoaded(); });
-    OnMainThread(
-        max.AppOpen.OnAdLoadFailedEvent,
-        [](const std::string&, const sdk::MaxErrorInfo& error) {
-          DebugExtensions::Log(error.message);
-        });
+    OnMainThread(max.AppOpen.OnAdHiddenEvent,
+                 [this](const std::string&, const sdk::MaxAdInfo&) { OnAppOpenDismissed(); });
+    OnMainThread(max.AppOpen.OnAdLoadedEvent,
+                 [this](const std::string&, const sdk::MaxAdInfo&) { OnAppOpenLoaded(); });
+    OnMainThread(max.AppOpen.OnAdLoadFailedEvent,
+                 [](const std::string&, const sdk::MaxErrorInfo& error) {
+                   DebugExtensions::Log(error.message);
+                 });
     MainThreadDispatcher::Enqueue(owner_, [] {
       if (ShowAdsController* facade = ShowAdsController::Instance())
         facade->InitialAdsCallForAllNetworks();
@@ -133,12 +130,12 @@ void ApplovinAdsController::InitializeInterstitialAds() {
     isInterstitialInProgress = false;
   });
   OnMainThread(events.OnAdLoadFailedEvent,
-                                   [this](const std::string&, const Error&) { RetryAdLoadingOnFailed(); });
+               [this](const std::string&, const Error&) { RetryAdLoadingOnFailed(); });
   OnMainThread(events.OnAdDisplayFailedEvent,
-                                         [this](const std::string&, const Error&, const Info&) {
-                                           isInterstitialInProgress = false;
-                                           IsInterstitialAdAvailable();
-                                         });
+               [this](const std::string&, const Error&, const Info&) {
+                 isInterstitialInProgress = false;
+                 IsInterstitialAdAvailable();
+               });
   OnMainThread(events.OnAdHiddenEvent, [this](const std::string&, const Info&) {
     engine::Time::SetTimeScale(1.0f);
     DebugExtensions::Log("Interstitial dismissed");
@@ -149,9 +146,8 @@ void ApplovinAdsController::InitializeInterstitialAds() {
     const ShowAdsController* facade = ShowAdsController::Instance();
     if (facade != nullptr && facade->isCurrentCallIsRewardedCall) PayReward();
   });
-  OnMainThread(events.OnAdDisplayedEvent, [](const std::string&, const Info&) {
-    engine::Time::SetTimeScale(0.0f);
-  });
+  OnMainThread(events.OnAdDisplayedEvent,
+               [](const std::string&, const Info&) { engine::Time::SetTimeScale(0.0f); });
   if (!isInterstitialInProgress) LoadInterstitial();
 }
 
@@ -167,17 +163,16 @@ void ApplovinAdsController::InitializeRewardedAds() {
     isRewardedInProgress = false;
   });
   OnMainThread(events.OnAdLoadFailedEvent,
-                                   [this](const std::string&, const Error&) { RetryRewardedAdOnFailed(); });
-  OnMainThread(
-      events.OnAdDisplayFailedEvent,
-      [this](const std::string&, const Error&, const Info&) { IsRewardedAdAvailable(); });
+               [this](const std::string&, const Error&) { RetryRewardedAdOnFailed(); });
+  OnMainThread(events.OnAdDisplayFailedEvent,
+               [this](const std::string&, const Error&, const Info&) { IsRewardedAdAvailable(); });
   OnMainThread(events.OnAdHiddenEvent,
-                                  [this](const std::string&, const Info&) { IsRewardedAdAvailable(); });
-  OnMainThread(
-      events.OnAdReceivedRewardEvent, [](const std::string&, const sdk::MaxReward&, const Info&) {
-        DebugExtensions::Log("Rewarded ad received reward");
-        PayReward();
-      });
+               [this](const std::string&, const Info&) { IsRewardedAdAvailable(); });
+  OnMainThread(events.OnAdReceivedRewardEvent,
+               [](const std::string&, const sdk::MaxReward&, const Info&) {
+                 DebugExtensions::Log("Rewarded ad received reward");
+                 PayReward();
+               });
   // Displayed, clicked and revenue paid need nothing here.
   if (!isRewardedInProgress) LoadRewardedAd();
 }
@@ -334,23 +329,20 @@ void ApplovinAdsController::RequestBannerAd() {
     using Info = sdk::MaxAdInfo;
     using Error = sdk::MaxErrorInfo;
     // Each request subscribes again, as the banners' events are the SDK's, not a banner's.
-    OnMainThread(max.Banner.OnAdLoadedEvent,
-                                    [this](const std::string& adUnitId, const Info&) {
-                                      DebugExtensions::Log("Banner ad loaded");
-                                      OnBannerLoaded(adUnitId);
-                                    });
-    OnMainThread(
-        max.Banner.OnAdLoadFailedEvent, [](const std::string&, const Error& error) {
-          DebugExtensions::LogError(std::string("Banner ad failed to load with error code: ") +
-                                    sdk::MaxErrorCodeName(error.code));
-        });
+    OnMainThread(max.Banner.OnAdLoadedEvent, [this](const std::string& adUnitId, const Info&) {
+      DebugExtensions::Log("Banner ad loaded");
+      OnBannerLoaded(adUnitId);
+    });
+    OnMainThread(max.Banner.OnAdLoadFailedEvent, [](const std::string&, const Error& error) {
+      DebugExtensions::LogError(std::string("Banner ad failed to load with error code: ") +
+                                sdk::MaxErrorCodeName(error.code));
+    });
     OnMainThread(max.Banner.OnAdClickedEvent, [](const std::string&, const Info&) {
       DebugExtensions::Log("Banner ad clicked");
     });
-    OnMainThread(max.Banner.OnAdRevenuePaidEvent,
-                                    [](const std::string&, const Info&) {
-                                      DebugExtensions::Log("Banner ad revenue paid");
-                                    });
+    OnMainThread(max.Banner.OnAdRevenuePaidEvent, [](const std::string&, const Info&) {
+      DebugExtensions::Log("Banner ad revenue paid");
+    });
   });
 }
 

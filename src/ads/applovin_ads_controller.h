@@ -79,8 +79,7 @@ class ApplovinAdsController : public foundation::Singleton<ApplovinAdsController
                     std::type_identity_t<std::function<void(Args...)>> handler) {
     const engine::Ref<engine::Object> owner = owner_;
     const int id = event.AddListener([owner, handler = std::move(handler)](Args... args) {
-      foundation::MainThreadDispatcher::Enqueue(
-          owner, [handler, args...] { handler(args...); });
+      foundation::MainThreadDispatcher::Enqueue(owner, [handler, args...] { handler(args...); });
     });
     subscriptions_.push_back([&event, id] { event.RemoveListener(id); });
   }

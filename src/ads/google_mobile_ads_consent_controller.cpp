@@ -63,8 +63,8 @@ bool GoogleMobileAdsConsentController::CanRequestAds() const {
 
 void GoogleMobileAdsConsentController::UpdateErrorPopup(const std::optional<std::string>&) {}
 
-GoogleMobileAdsConsentController::CompletionHandler GoogleMobileAdsConsentController::WithErrorPopup(
-    CompletionHandler onComplete) {
+GoogleMobileAdsConsentController::CompletionHandler
+GoogleMobileAdsConsentController::WithErrorPopup(CompletionHandler onComplete) {
   return [onComplete = std::move(onComplete)](const std::optional<std::string>& error) {
     if (onComplete) onComplete(error);
     UpdateErrorPopup(error);

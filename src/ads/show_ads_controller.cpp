@@ -35,6 +35,8 @@ ShowAdsController::ShowAdsController() {
   RegisterInvokable("HideBlackAppOpenCanvas", [this] { HideBlackAppOpenCanvas(); });
   RegisterInvokable("HideRewardedAdNotAvailablePanel",
                     [this] { HideRewardedAdNotAvailablePanel(); });
+  RegisterInvokable("ShowRewardedAdNotAvailablePanel",
+                    [this] { ShowRewardedAdNotAvailablePanel(); });
 }
 
 float ShowAdsController::Now() { return engine::Time::time(); }
@@ -121,8 +123,7 @@ bool ShowAdsController::ShowRewardedAd(bool doForceAdmobAd) {
       applovin->ShowRewardedAd();
       return true;
     };
-    if (doForceAdmobAd ? (tryAdmob() || tryApplovin()) : (tryApplovin() || tryAdmob()))
-      return true;
+    if (doForceAdmobAd ? (tryAdmob() || tryApplovin()) : (tryApplovin() || tryAdmob())) return true;
   }
   ShowRewardedAdNotAvailablePanel();
   return false;
@@ -311,8 +312,7 @@ void ShowAdsController::DestroyBlackAppOpenCanvas() {
 }
 
 void ShowAdsController::ShowRewardedAdNotAvailablePanel() {
-  ShowOverlay(adNotAvailableCanvasInstance, adNotAvailableCanvasTemplate,
-              "ad-not-available panel");
+  ShowOverlay(adNotAvailableCanvasInstance, adNotAvailableCanvasTemplate, "ad-not-available panel");
   Invoke("HideRewardedAdNotAvailablePanel", PanelHideDelaySeconds);
 }
 void ShowAdsController::HideRewardedAdNotAvailablePanel() {

@@ -46,11 +46,15 @@ GameObject& BuildBlackAppOpen() {
 }
 
 GameObject& BuildAdNotAvailable() {
-  // Built rarely (the first show, or after a destroy): the card's shape is made here.
-  const ui::RoundedSprite cardShape = ui::MakeRoundedRectSprite(32);
-  ui::Canvas& canvas = ui::UiFactory::CreateCanvas("AdNotAvailableCanvas", NotAvailableSortingOrder);
-  GameObject& screen = DimmedScreen("AdNotAvailablePanel", canvas.gameObject(), 0.55f);
-  GameObject& card = Card(screen, cardShape, {1000.0f, 440.0f}, SolidCardOpacity);
+  // Built rarely (the first show, or after a destroy): the card's shape is made here. Its
+  // gold rim sets it apart from a dialog of the same colour that it may cover.
+  const ui::RoundedSprite cardShape =
+      BakedRoundedSprite(32, Rgb(Palette::UiPanel), Rgb(Palette::CoinGold), 4);
+  ui::Canvas& canvas =
+      ui::UiFactory::CreateCanvas("AdNotAvailableCanvas", NotAvailableSortingOrder);
+  GameObject& screen = DimmedScreen("AdNotAvailablePanel", canvas.gameObject(), 0.75f);
+  GameObject& card = Card(screen, cardShape, {1000.0f, 400.0f}, 1.0f);
+  card.GetComponent<ui::Image>()->color = White();
   CardTitle(card, "NO VIDEO RIGHT NOW", Rgb(Palette::CoinGold));
   BodyText(card,
            "There is no video to watch at the moment. Check your connection and try again in a "

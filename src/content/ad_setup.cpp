@@ -73,11 +73,10 @@ void ConfigureFacade(ads::ShowAdsController& facade, const engine::Settings& set
     }
     *field = static_cast<float>(value);
   }
-  ReadNamed<ads::BannerCountType, 2>(
-      settings, at + "bannerCountType",
-      {{{"SingleBanner", ads::BannerCountType::SingleBanner},
-        {"DualBanner", ads::BannerCountType::DualBanner}}},
-      &facade.bannerCountType);
+  ReadNamed<ads::BannerCountType, 2>(settings, at + "bannerCountType",
+                                     {{{"SingleBanner", ads::BannerCountType::SingleBanner},
+                                       {"DualBanner", ads::BannerCountType::DualBanner}}},
+                                     &facade.bannerCountType);
   facade.canvasBlackBarTemplate = BlackBarCanvasTemplate();
   facade.canvasBlackAppOpenTemplate = BlackAppOpenCanvasTemplate();
   facade.adNotAvailableCanvasTemplate = AdNotAvailableCanvasTemplate();
