@@ -120,6 +120,9 @@ void ApplovinAdsController::InitializeAllAds() {
 }
 
 void ApplovinAdsController::InitializeInterstitialAds() {
+  // Once only, as for rewarded ads: a query before the facade's start sets interstitials up
+  // too, and handlers subscribed twice would count every failure twice.
+  if (interstitialInitializedLocally) return;
   sdk::MaxFullScreenAdEvents& events = Sdk().Interstitial;
   interstitialInitializedLocally = true;
   using Info = sdk::MaxAdInfo;
