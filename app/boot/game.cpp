@@ -15,6 +15,7 @@
 #include "platform/net/link_opener.h"
 #include "platform/net/reachability.h"
 #include "platform/physics/physics_world.h"
+#include "platform/sdk/stand_in_ad_sdks.h"
 #include "platform/store/instance_lock.h"
 #include "platform/store/key_value_store.h"
 #include "platform/store/player_prefs.h"
@@ -43,6 +44,7 @@ Game::~Game() {
   media_.reset();
   // The scenes go with the engine while the world can still be found, so that bodies leave it.
   engine_.reset();
+  adSdks_.reset();
   physics_.reset();
   store::PlayerPrefs::Bind(nullptr);
   store_.reset();
@@ -127,6 +129,12 @@ bool Game::Boot(int* exitCode) {
   engine_->workers().SetDeterministic(FixedSteps());
   // Runs that must repeat (fixed steps) draw the same chance every time too.
   if (FixedSteps()) engine_->random().Seed(FixedRunSeed);
+  // --- The outside SDKs' stand-ins: after the event system, so their screens see clicks. ---
+  adSdks_ = sdk::StandInAdSdks::Create(*engine_, &error);
+  if (adSdks_ == nullptr) {
+    return Fail(options_.configFile.empty() ? RuntimeFailure : BadUsage,
+                "settings: " + error + "; the ad networks' stand-ins cannot start", exitCode);
+  }
 
   const bool jump = !options_.startScene.empty();
   content::RegisterScenes(*engine_,

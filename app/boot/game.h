@@ -13,6 +13,9 @@ class Engine;
 namespace trailhead::physics {
 class PhysicsWorld;
 }
+namespace trailhead::sdk {
+class StandInAdSdks;
+}
 namespace trailhead::store {
 class KeyValueStore;
 class InstanceLock;
@@ -83,6 +86,8 @@ class Game {
   std::unique_ptr<store::KeyValueStore> store_;
   // The world outlives the engine: destroying the scenes removes bodies from it.
   std::unique_ptr<physics::PhysicsWorld> physics_;
+  // The ad networks' stand-ins outlive the engine too: scenes going with it may call them.
+  std::unique_ptr<sdk::StandInAdSdks> adSdks_;
   std::unique_ptr<engine::Engine> engine_;
   std::unique_ptr<MediaSystems> media_;
   std::unique_ptr<Autoplay> autoplay_;

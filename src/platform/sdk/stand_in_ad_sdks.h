@@ -8,9 +8,11 @@
 
 namespace trailhead::sdk {
 
-class StandInMobileAds;
-class StandInMaxSdk;
+class BannerLayer;
 class StandInConsent;
+class StandInMaxSdk;
+class StandInMobileAds;
+class TestAdScreen;
 
 /// The object names of the stand-ins' screens, for the bot and the tests (they click them
 /// through the real input path). Every screen is a canvas above all of the game's.
@@ -55,9 +57,14 @@ class StandInAdSdks {
   StandInMobileAds& mobileAds() { return *mobileAds_; }
   StandInMaxSdk& max() { return *max_; }
   StandInConsent& consent() { return *consent_; }
+  TestAdScreen& screen() { return *screen_; }
+  BannerLayer& banners() { return *banners_; }
 
  private:
   StandInAdSdks() = default;
+  engine::Engine* engine_ = nullptr;
+  std::unique_ptr<TestAdScreen> screen_;
+  std::unique_ptr<BannerLayer> banners_;
   std::unique_ptr<StandInMobileAds> mobileAds_;
   std::unique_ptr<StandInMaxSdk> max_;
   std::unique_ptr<StandInConsent> consent_;
