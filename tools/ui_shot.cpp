@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -14,6 +15,7 @@
 
 #include "app/boot/game.h"
 #include "app/boot/options.h"
+#include "platform/engine/component.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/game_object.h"
 #include "platform/input/input.h"
@@ -53,6 +55,8 @@ void Usage() {
       "        ad:banners:dual|single:ID[:ID2]  network B's banners\n"
       "        ad:consent          ask for consent again (reset, update, form)\n"
       "        ad:debugger         network B's mediation debugger\n"
+      "        invoke:NAME:METHOD  call a method that a component of that object offers\n"
+      "                            to delayed calls by name\n"
       "  Each step is followed by --settle seconds (0.7) so that animations finish.\n"
       "  Without a display, run with SDL_VIDEODRIVER=offscreen.\n",
       stderr);
@@ -123,6 +127,20 @@ bool DragStep(const std::vector<std::string>& parts) {
 }
 
 bool AdStep(app::Game& game, const std::vector<std::string>& parts);
+// Screens that no click reaches yet (an ad overlay, say) open through their component's own
+// invokable method.
+bool InvokeStep(const std::string& objectName, const std::string& method) {
+  engine::Engine* engine = engine::Engine::Current();
+  engine::GameObject* object = engine != nullptr ? engine->FindObject(objectName) : nullptr;
+  if (object == nullptr) return false;
+  for (const auto& component : object->components()) {
+    if (const std::function<void()>* call = component->FindInvokable(method)) {
+      (*call)();
+      return true;
+    }
+  }
+  return false;
+}
 
 bool RunStep(app::Game& game, const std::string& step) {
   const std::vector<std::string> parts = Split(step);
@@ -144,6 +162,7 @@ bool RunStep(app::Game& game, const std::string& step) {
     held = false;
     return true;
   }
+  if (parts[0] == "invoke" && parts.size() == 3) return InvokeStep(parts[1], parts[2]);
   if (parts[0] == "wait" && parts.size() == 2) {
     RunSeconds(game, std::atof(parts[1].c_str()));
     return true;

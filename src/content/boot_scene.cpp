@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 
+#include "content/ad_setup.h"
 #include "content/menu_widgets.h"
 #include "content/scene_catalog.h"
 #include "foundation/coroutine_extensions.h"
@@ -109,6 +110,7 @@ void BuildBootScene(engine::Scene& /*scene*/, const BootChoices& choices) {
   manager.privacyPolicyURL = settings.GetString("/links/privacyPolicy");
 
   LongLived<progress::Data_Container>("Data_Container");
+  AddAds(settings);
 
   if (!choices.skipHandOver) AddLoadingScreen(choices.handOverDelay);
 }
