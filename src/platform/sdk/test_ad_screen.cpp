@@ -99,7 +99,7 @@ void TestAdScreen::Build() {
   closeHint_ = &hint;
 
   ui::Button& close = UiFactory::CreateButton(StandInAdScreens::CloseButton, root, "Close",
-                                              ui::ButtonStyle::Secondary, {240.0f, 120.0f});
+                                              ui::ButtonStyle::Primary, {240.0f, 120.0f});
   Rect(close.gameObject()).Place({1.0f, 1.0f}, {240.0f, 120.0f}, {-40.0f, -40.0f});
   close.onClick.AddListener([this] { OnClose(); });
   close.gameObject().SetActive(false);
