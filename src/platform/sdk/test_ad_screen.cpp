@@ -59,8 +59,9 @@ void TestAdScreen::Build() {
   canvas_ = &root;
 
   // Opaque and a raycast target over the whole window: nothing of the game shows or clicks.
-  UiFactory::CreateImage("TestAdBackground", root, glm::vec2(0.0f), UiColors::Rgb(0x1B2631));
-  Rect(*root.children().back()).FillParent();
+  Rect(UiFactory::CreateImage("TestAdBackground", root, glm::vec2(0.0f), UiColors::Rgb(0x1B2631))
+           .gameObject())
+      .FillParent();
 
   ui::Image& badge =
       UiFactory::CreateImage("TestAdBadge", root, {240.0f, 72.0f}, UiColors::CoinGold());
