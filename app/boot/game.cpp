@@ -25,6 +25,7 @@
 #include "platform/sdk/analytics.h"
 #include "platform/sdk/local_clock.h"
 #include "platform/sdk/notifications.h"
+#include "platform/sdk/stand_in_ad_sdks.h"
 #include "platform/store/instance_lock.h"
 #include "platform/store/key_value_store.h"
 #include "platform/store/player_prefs.h"
@@ -51,6 +52,7 @@ Game::~Game() {
   analytics_.reset();
   // The scenes go with the engine while the world can still be found, so that bodies leave it.
   engine_.reset();
+  adSdks_.reset();
   physics_.reset();
   store::PlayerPrefs::Bind(nullptr);
   store_.reset();
@@ -139,6 +141,12 @@ bool Game::Boot(int* exitCode) {
   analytics_ = std::make_unique<sdk::LocalAnalytics>(
       dataDir_, engine_->workers(), sdk::LocalAnalytics::OptionsFrom(engine_->settings()));
   sdk::Analytics::Bind(analytics_.get());
+  // --- The outside SDKs' stand-ins: after the event system, so their screens see clicks. ---
+  adSdks_ = sdk::StandInAdSdks::Create(*engine_, &error);
+  if (adSdks_ == nullptr) {
+    return Fail(options_.configFile.empty() ? RuntimeFailure : BadUsage,
+                "settings: " + error + "; the ad networks' stand-ins cannot start", exitCode);
+  }
 
   const bool jump = !options_.startScene.empty();
   content::RegisterScenes(*engine_,

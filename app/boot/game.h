@@ -15,7 +15,8 @@ class PhysicsWorld;
 }
 namespace trailhead::sdk {
 class LocalAnalytics;
-}
+class StandInAdSdks;
+}  // namespace trailhead::sdk
 namespace trailhead::store {
 class KeyValueStore;
 class InstanceLock;
@@ -93,6 +94,8 @@ class Game {
   std::unique_ptr<store::KeyValueStore> store_;
   // The world outlives the engine: destroying the scenes removes bodies from it.
   std::unique_ptr<physics::PhysicsWorld> physics_;
+  // The ad networks' stand-ins outlive the engine too: scenes going with it may call them.
+  std::unique_ptr<sdk::StandInAdSdks> adSdks_;
   std::unique_ptr<engine::Engine> engine_;
   std::unique_ptr<MediaSystems> media_;
   std::unique_ptr<sdk::LocalAnalytics> analytics_;

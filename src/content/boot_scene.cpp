@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 
+#include "content/ad_setup.h"
 #include "content/menu_widgets.h"
 #include "content/scene_catalog.h"
 #include "engagement/daily_retention_caller.h"
@@ -149,6 +150,7 @@ void BuildBootScene(engine::Scene& /*scene*/, const BootChoices& choices) {
   LongLived<progress::Data_Container>("Data_Container");
   LongLived<engagement::GameAnalyticsController>("GameAnalytics");
   AddNotifications(settings);
+  AddAds(settings);
 
   if (!choices.skipHandOver) AddLoadingScreen(choices.handOverDelay);
 }

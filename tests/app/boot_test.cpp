@@ -9,6 +9,7 @@
 #include "foundation/hard_core_system_settings_controller.h"
 #include "foundation/main_thread_dispatcher.h"
 #include "mission/sound_manager.h"
+#include "platform/engine/time.h"
 #include "platform/store/key_value_store.h"
 #include "platform/ui/image.h"
 #include "platform/ui/pointer_simulation.h"
@@ -35,6 +36,10 @@ TEST(Boot, FirstSceneHandsOverToTheMenuThroughItsLoadingScreen) {
   TestGame game;
   ASSERT_TRUE(game.Boot());
   EXPECT_EQ(game.activeSceneName(), "Boot");
+  // The game stands still while the ad consent is gathered from the first frame on; the
+  // screen counts game time.
+  game.Step();
+  ASSERT_TRUE(game.StepUntil([] { return engine::Time::timeScale() == 1.0f; }, 120));
   // Half-way through the loading screen's minimum time: still on the first scene.
   game.StepSeconds(0.5);
   EXPECT_EQ(game.activeSceneName(), "Boot");

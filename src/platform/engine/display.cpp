@@ -58,6 +58,14 @@ void Screen::SetResolution(int width, int height, bool fullScreen) {
 
 void Screen::SetKeepAwake(bool keepAwake) { Current().keepAwake = keepAwake; }
 
+ScreenInsets Screen::safeAreaInsets() {
+  const DisplayState& d = Current();
+  ScreenInsets insets = d.safeAreaInsets;
+  // Banners sit inside the screen's safe area, so their height adds to it.
+  insets.top += d.bannerTopInset;
+  return insets;
+}
+
 int QualitySettings::GetQualityLevel() { return Current().qualityLevel; }
 
 void QualitySettings::SetQualityLevel(int level) {

@@ -22,6 +22,14 @@ struct QualityLevel {
 /// The four engine quality levels, 0 (lowest) to 3.
 const std::array<QualityLevel, 4>& QualityLevels();
 
+/// Distances in from each edge of the window, pixels.
+struct ScreenInsets {
+  float left = 0.0f;
+  float top = 0.0f;
+  float right = 0.0f;
+  float bottom = 0.0f;
+};
+
 /// The display and quality state an engine owns. The renderer applies the requests when it
 /// draws; without a renderer they are only recorded.
 struct DisplayState {
@@ -32,6 +40,10 @@ struct DisplayState {
   bool keepAwake = false;
   int qualityLevel = 2;
   int graphicsMemoryMB = 4096;
+  /// The screen's own safe area (cut-outs, rounded corners), window pixels.
+  ScreenInsets safeAreaInsets;
+  /// Window pixels that the ad banners shown at the top edge take (0 when none is shown).
+  float bannerTopInset = 0.0f;
 };
 
 /// Pixel size of the 3D view before the quality level's scale: the window, or for a
@@ -54,6 +66,9 @@ class Screen {
   static void SetResolution(int width, int height, bool fullScreen);
   /// Keeps the display awake while the game runs.
   static void SetKeepAwake(bool keepAwake);
+  /// Where controls and labels may go, as insets from the window's edges in pixels: the
+  /// screen's safe area, its top grown by the height of the ad banners shown at the top.
+  static ScreenInsets safeAreaInsets();
 };
 
 class QualitySettings {

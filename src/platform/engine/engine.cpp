@@ -66,8 +66,11 @@ Engine* Engine::Current() { return currentEngine; }
 
 // Each step is numbered as in the order written at the top of engine.h.
 void Engine::Frame(double realDelta) {
+  if (applicationPaused()) return PausedFrame(realDelta);
   // 1. Input.
-  clock_.Advance(realDelta);
+  clock_.Advance(realDelta + pausedRealtime_);
+  clock_.realtime -= pausedRealtime_;
+  pausedRealtime_ = 0.0;
   routines_.SetFrame(clock_.frameCount);
   workers_.SetClock(clock_.realtime);
   for (FrameSystem* system : std::vector<FrameSystem*>(systems_)) system->BeginFrame();
@@ -107,6 +110,20 @@ void Engine::Frame(double realDelta) {
   // 12. to 14. Deferred destroys and scene swaps, EndFrame, the store commit.
   ProcessDestroys();
   ProcessSceneLoads();
+  for (FrameSystem* system : std::vector<FrameSystem*>(systems_)) system->EndFrame();
+  RunCommitHooks();
+}
+
+// The game stands still, as it does behind a full-screen ad or in the background on a phone;
+// the platform's own systems go on (input for what covers the game, workers, rendering).
+void Engine::PausedFrame(double realDelta) {
+  realDelta = std::max(0.0, realDelta);
+  clock_.realtime += realDelta;
+  pausedRealtime_ += realDelta;
+  workers_.SetClock(clock_.realtime);
+  for (FrameSystem* system : std::vector<FrameSystem*>(systems_)) system->BeginFrame();
+  workers_.RunDue();
+  for (FrameSystem* system : std::vector<FrameSystem*>(systems_)) system->Render();
   for (FrameSystem* system : std::vector<FrameSystem*>(systems_)) system->EndFrame();
   RunCommitHooks();
 }
@@ -563,10 +580,13 @@ void Engine::RunCommitHooks() {
   for (auto& hook : commitHooks_) hook();
 }
 
-void Engine::SetApplicationPaused(bool paused) {
-  if (paused_ == paused) return;
-  paused_ = paused;
+void Engine::SetPaused(PauseReason reason, bool paused) {
+  const bool was = applicationPaused();
+  const int bit = static_cast<int>(reason);
+  pauseReasons_ = paused ? (pauseReasons_ | bit) : (pauseReasons_ & ~bit);
+  if (applicationPaused() == was) return;
   ForEachActiveIncludingUnstarted([paused](Component& c) { c.OnApplicationPause(paused); });
+  for (FrameSystem* system : std::vector<FrameSystem*>(systems_)) system->ApplicationPaused(paused);
   if (paused) RunCommitHooks();
 }
 

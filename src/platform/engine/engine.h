@@ -26,6 +26,12 @@
 //  13. Every frame system's EndFrame.
 //  14. The store commit (the commit hooks), so that what OnDestroy wrote is in this frame's
 //      commit.
+//
+// While the application is paused (the window minimised, the platform's pause, a full-screen
+// ad covering the game) a frame is only the platform's: the real-time clock advances and
+// steps 1, 7, 10, 13 and 14 run; the game clock, the Starts, fixed steps, updates, routines,
+// delayed calls, the drain and the destroys wait. The first frame after the resume takes the
+// whole real time since the last game frame as its delta, capped as usual.
 
 #include <atomic>
 #include <functional>
@@ -66,6 +72,9 @@ class FrameSystem {
   virtual void Render() {}
   /// After the end-of-frame routines and the deferred destroys.
   virtual void EndFrame() {}
+  /// The application was paused (true) or resumed (false), after the components'
+  /// OnApplicationPause.
+  virtual void ApplicationPaused(bool /*paused*/) {}
 };
 
 /// How a registered scene is made. `build` creates its objects on the main thread;
@@ -183,9 +192,20 @@ class Engine {
   void RunCommitHooks();
 
   // --- Application events ---
-  /// The application went to the background (true) or came back (false).
-  void SetApplicationPaused(bool paused);
-  bool applicationPaused() const { return paused_; }
+  /// What holds the application paused; it is paused while any reason holds.
+  enum class PauseReason { Platform = 1, FullScreenAd = 2 };
+  /// The application went to the background (true) or came back (false): the platform's
+  /// pause (the window minimised and restored on desktop).
+  void SetApplicationPaused(bool paused) { SetPaused(PauseReason::Platform, paused); }
+  /// Main thread. Sets or clears one reason. When the application's state changes, every
+  /// active component's OnApplicationPause and then every frame system's ApplicationPaused
+  /// run now, and a pause commits the store.
+  void SetPaused(PauseReason reason, bool paused);
+  bool applicationPaused() const { return pauseReasons_ != 0; }
+  /// Whether this reason holds.
+  bool pausedFor(PauseReason reason) const {
+    return (pauseReasons_ & static_cast<int>(reason)) != 0;
+  }
   void RequestQuit() { quitRequested_ = true; }
   bool quitRequested() const { return quitRequested_; }
   /// Sends OnApplicationQuit and commits; the caller then ends the loop.
@@ -226,6 +246,7 @@ class Engine {
   void ProcessDestroys();
   void ProcessSceneLoads();
   void RunMainThreadQueue();
+  void PausedFrame(double realDelta);
   void BuildScene(const std::string& name, LoadSceneMode mode);
   void UnloadAllScenes(bool includeKept);
   void UnloadScene(Scene& scene);
@@ -259,7 +280,10 @@ class Engine {
 
   std::vector<FrameSystem*> systems_;
   std::vector<std::function<void()>> commitHooks_;
-  bool paused_ = false;
+  int pauseReasons_ = 0;
+  // Real time that paused frames have already added to the real-time clock, and that the
+  // first frame after the resume counts into its delta.
+  double pausedRealtime_ = 0.0;
   bool quitRequested_ = false;
   Engine* previous_ = nullptr;
 };

@@ -150,4 +150,9 @@ bool Settings::GetBool(const std::string& pointer, bool fallback) const {
   return value != nullptr ? value->get<bool>() : fallback;
 }
 
+std::string Settings::GetJson(const std::string& pointer) const {
+  const nlohmann::json* value = document_->Find(pointer);
+  return value != nullptr ? value->dump() : std::string();
+}
+
 }  // namespace trailhead::engine

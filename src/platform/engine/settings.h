@@ -33,6 +33,8 @@ class Settings {
   bool GetBool(const std::string& pointer, bool fallback = false) const;
   /// Whether anything is set at the pointer.
   bool Has(const std::string& pointer) const;
+  /// The value at the pointer as JSON text, for readers of whole objects; empty when unset.
+  std::string GetJson(const std::string& pointer) const;
 
  private:
   struct Document;
