@@ -13,6 +13,7 @@
 #include "ads/google_mobile_ads_consent_controller.h"
 #include "ads/server_flags_readiness.h"
 #include "ads/show_ads_controller.h"
+#include "platform/engine/application.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/log.h"
 #include "platform/engine/time.h"
@@ -78,6 +79,11 @@ class AdsTest : public ::testing::Test {
       sdks = sdk::StandInAdSdks::Create(game->engine(), &error);
       ASSERT_NE(sdks, nullptr) << error;
     }
+    // The stand-in networks need no network; whether it is reachable is the test's to say,
+    // not the machine's.
+    game->engine().appInfo().reachability = [] {
+      return engine::NetworkReachability::ReachableViaLocalAreaNetwork;
+    };
     engine::GameObject& holder = game->engine().CreateObject("FlagsDownload");
     game->engine().DontDestroyOnLoad(holder);
     flagsComponent = &holder.AddComponent<FlagsArrival>();
