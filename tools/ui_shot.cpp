@@ -19,6 +19,9 @@
 #include "platform/engine/engine.h"
 #include "platform/engine/game_object.h"
 #include "platform/input/input.h"
+#include "platform/sdk/consent_information.h"
+#include "platform/sdk/max_sdk.h"
+#include "platform/sdk/mobile_ads.h"
 #include "platform/ui/pointer_simulation.h"
 
 namespace {
@@ -47,6 +50,11 @@ void Usage() {
       "        key:NAME            press and release a key (SDL name: M, N, F9, Space)\n"
       "        hold:NAME:S         hold a key down for S seconds of frames\n"
       "        wait:S              run S seconds of frames\n"
+      "        ad:init:KEY         initialise both ad networks (KEY: network B's SDK key)\n"
+      "        ad:show:A|B:KIND:ID load and show a test ad (interstitial, rewarded, appopen)\n"
+      "        ad:banners:dual|single:ID[:ID2]  network B's banners\n"
+      "        ad:consent          ask for consent again (reset, update, form)\n"
+      "        ad:debugger         network B's mediation debugger\n"
       "        invoke:NAME:METHOD  call a method that a component of that object offers\n"
       "                            to delayed calls by name\n"
       "  Each step is followed by --settle seconds (0.7) so that animations finish.\n"
@@ -118,6 +126,7 @@ bool DragStep(const std::vector<std::string>& parts) {
   return true;
 }
 
+bool AdStep(app::Game& game, const std::vector<std::string>& parts);
 // Screens that no click reaches yet (an ad overlay, say) open through their component's own
 // invokable method.
 bool InvokeStep(const std::string& objectName, const std::string& method) {
@@ -137,6 +146,7 @@ bool RunStep(app::Game& game, const std::string& step) {
   const std::vector<std::string> parts = Split(step);
   if (parts[0] == "click" && parts.size() == 2) return ui::ClickByName(parts[1]);
   if (parts[0] == "drag") return DragStep(parts);
+  if (parts[0] == "ad") return AdStep(game, parts);
   if (parts[0] == "key" && parts.size() == 2) {
     const SDL_Scancode key = SDL_GetScancodeFromName(parts[1].c_str());
     if (key == SDL_SCANCODE_UNKNOWN) return false;
@@ -155,6 +165,91 @@ bool RunStep(app::Game& game, const std::string& step) {
   if (parts[0] == "invoke" && parts.size() == 3) return InvokeStep(parts[1], parts[2]);
   if (parts[0] == "wait" && parts.size() == 2) {
     RunSeconds(game, std::atof(parts[1].c_str()));
+    return true;
+  }
+  return false;
+}
+
+// Runs frames until `done`, at most `seconds`.
+template <class Done>
+bool RunUntil(app::Game& game, Done done, double seconds = 10.0) {
+  for (double t = 0.0; t < seconds && !done(); t += FrameSeconds) game.Step(FrameSeconds);
+  return done();
+}
+
+bool ShowAd(app::Game& game, const std::string& network, const std::string& kind,
+            const std::string& id) {
+  if (network == "A") {
+    sdk::MobileAds* ads = sdk::MobileAds::Instance();
+    if (ads == nullptr) return false;
+    std::shared_ptr<sdk::FullScreenAd> loaded;
+    const auto keep = [&loaded](auto ad, auto) { loaded = ad; };
+    if (kind == "interstitial") ads->LoadInterstitialAd(id, {}, keep);
+    if (kind == "rewarded") ads->LoadRewardedInterstitialAd(id, {}, keep);
+    if (kind == "appopen") ads->LoadAppOpenAd(id, {}, keep);
+    if (!RunUntil(game, [&] { return loaded != nullptr; })) return false;
+    if (auto* interstitial = dynamic_cast<sdk::InterstitialAd*>(loaded.get())) interstitial->Show();
+    if (auto* rewarded = dynamic_cast<sdk::RewardedInterstitialAd*>(loaded.get()))
+      rewarded->Show(nullptr);
+    if (auto* appOpen = dynamic_cast<sdk::AppOpenAd*>(loaded.get())) appOpen->Show();
+    return true;
+  }
+  sdk::MaxSdk* max = sdk::MaxSdk::Instance();
+  if (max == nullptr) return false;
+  if (kind == "interstitial") max->LoadInterstitial(id);
+  if (kind == "rewarded") max->LoadRewardedAd(id);
+  if (kind == "appopen") max->LoadAppOpenAd(id);
+  const auto ready = [&] {
+    return kind == "interstitial" ? max->IsInterstitialReady(id)
+           : kind == "rewarded"   ? max->IsRewardedAdReady(id)
+                                  : max->IsAppOpenAdReady(id);
+  };
+  if (!RunUntil(game, ready)) return false;
+  if (kind == "interstitial") max->ShowInterstitial(id);
+  if (kind == "rewarded") max->ShowRewardedAd(id);
+  if (kind == "appopen") max->ShowAppOpenAd(id);
+  return true;
+}
+
+// Development steps that drive the ad networks' stand-ins directly, for looking at their
+// screens before any game code asks for them. Ids and keys come from the command line.
+bool AdStep(app::Game& game, const std::vector<std::string>& parts) {
+  sdk::MobileAds* ads = sdk::MobileAds::Instance();
+  sdk::MaxSdk* max = sdk::MaxSdk::Instance();
+  if (ads == nullptr || max == nullptr || parts.size() < 2) return false;
+  if (parts[1] == "init" && parts.size() == 3) {
+    ads->SetRaiseAdEventsOnMainThread(true);
+    ads->Initialize(nullptr);
+    max->SetSdkKey(parts[2]);
+    max->InitializeSdk();
+    return RunUntil(game, [&] { return ads->IsInitialized() && max->IsInitialized(); });
+  }
+  if (parts[1] == "show" && parts.size() == 5) return ShowAd(game, parts[2], parts[3], parts[4]);
+  if (parts[1] == "banners" && parts.size() >= 4) {
+    const bool dual = parts[2] == "dual" && parts.size() == 5;
+    max->CreateBanner(parts[3],
+                      dual ? sdk::MaxBannerPosition::TopLeft : sdk::MaxBannerPosition::TopCenter);
+    max->SetBannerBackgroundColor(parts[3], {0.0f, 0.0f, 0.0f, dual ? 0.0f : 1.0f});
+    max->ShowBanner(parts[3]);
+    if (dual) {
+      max->CreateBanner(parts[4], sdk::MaxBannerPosition::TopRight);
+      max->SetBannerBackgroundColor(parts[4], {0.0f, 0.0f, 0.0f, 0.0f});
+      max->ShowBanner(parts[4]);
+    }
+    return RunUntil(game, [&] { return max->IsInitialized(); });
+  }
+  if (parts[1] == "consent") {
+    sdk::ConsentInformation* consent = sdk::ConsentInformation::Instance();
+    if (consent == nullptr) return false;
+    consent->Reset();
+    bool updated = false;
+    consent->Update({}, [&](auto) { updated = true; });
+    if (!RunUntil(game, [&] { return updated; })) return false;
+    consent->LoadAndShowConsentFormIfRequired(nullptr);
+    return true;
+  }
+  if (parts[1] == "debugger") {
+    max->ShowMediationDebugger();
     return true;
   }
   return false;

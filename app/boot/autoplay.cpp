@@ -15,6 +15,8 @@
 #include "platform/engine/application.h"
 #include "platform/engine/log.h"
 #include "platform/input/input.h"
+#include "platform/sdk/stand_in_ad_sdks.h"
+#include "platform/sdk/test_ad_screen.h"
 #include "platform/store/player_prefs.h"
 #include "platform/ui/button.h"
 #include "platform/ui/pointer_simulation.h"
@@ -194,6 +196,8 @@ void Autoplay::BeginFrame() {
 
 void Autoplay::AfterFrame() {
   if (stage_ == Stage::Done) return;
+  // What the outside SDKs put over the game comes first, as it does for a player.
+  if (AnswerSdkScreens()) return;
   const std::string scene = ActiveScene();
   if (scene == "GamePlay") sawGamePlay_ = true;
   // Driving ends with the countdown at the latest; the other stages are short.
@@ -233,6 +237,34 @@ void Autoplay::AfterFrame() {
     case Stage::Done:
       break;
   }
+}
+
+bool Autoplay::AnswerSdkScreens() {
+  using sdk::StandInAdScreens;
+  const auto press = [](const char* button, const std::string& step) {
+    Log::Info("autoplay: " + step + " (" + button + ")");
+    if (!ui::ClickByName(button))
+      Log::Warning(std::string("autoplay: the click on ") + button + " missed");
+  };
+  if (engine_.FindObject(StandInAdScreens::ConsentCanvas) != nullptr) {
+    press(StandInAdScreens::ConsentButton, "answering the consent form");
+    return true;
+  }
+  if (const auto* screen = engine_.FindSystem<sdk::TestAdScreen>(); screen && screen->showing()) {
+    // A rewarded ad the bot asked for is watched to the end; the others close at once.
+    if (screen->askingToGiveUp()) {
+      press(StandInAdScreens::KeepWatchingButton, "keeping on watching the rewarded ad");
+    } else if (screen->closeAvailable() && (!screen->rewarded() || screen->rewardEarned())) {
+      press(StandInAdScreens::CloseButton,
+            screen->rewarded() ? "closing the watched rewarded ad" : "closing the test ad");
+    }
+    return true;
+  }
+  if (engine_.FindObject(StandInAdScreens::DebuggerCanvas) != nullptr) {
+    press(StandInAdScreens::DebuggerCloseButton, "closing the mediation debugger");
+    return true;
+  }
+  return false;
 }
 
 void Autoplay::StartMissionFromMenu() {

@@ -519,9 +519,15 @@ void StandInMaxSdk::UpdateDebugger() {
                         : unit.ready              ? Colored("Ready", "#4CAF50")
                         : !unit.lastError.empty() ? Colored("Failed: " + unit.lastError, "#E0483D")
                                                   : Colored("Not loaded", "#9AA7B4");
-    right += std::string(AdKindTitle(key.first)) + "  " + key.second + "\n    " + state +
-             "   loads " + std::to_string(unit.loads) + ", shown " + std::to_string(unit.shown) +
-             "\n";
+    std::string counts = "loads " + std::to_string(unit.loads);
+    if (key.first == AdKind::Banner) {
+      const auto banner = bannerStates_.find(key.second);
+      counts += banner != bannerStates_.end() && banner->second.shown ? ", on screen" : ", hidden";
+    } else {
+      counts += ", shown " + std::to_string(unit.shown);
+    }
+    right += std::string(AdKindTitle(key.first)) + "  " + key.second + "\n    " + state + "   " +
+             counts + "\n";
   }
   if (debuggerLeft_) debuggerLeft_->text = left;
   if (debuggerRight_) debuggerRight_->text = right;

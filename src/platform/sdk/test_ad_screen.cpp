@@ -110,12 +110,13 @@ void TestAdScreen::Build() {
                                             glm::vec4(0.0f, 0.0f, 0.0f, 0.6f));
   Rect(cover.gameObject()).FillParent();
   ui::Image& panel = UiFactory::CreateImage("GiveUpBox", cover.gameObject(), {1100.0f, 460.0f},
-                                            UiColors::Rgb(0x101820));
+                                            UiColors::Rgb(0x2A3845));
   ui::Text& question = UiFactory::CreateText(
       "GiveUpQuestion", panel.gameObject(),
       "Close the ad now and give up your reward?\nWatch to the end to earn it.", 44.0f);
   question.color = UiColors::White();
   Rect(question.gameObject()).Place({0.5f, 1.0f}, {1000.0f, 220.0f}, {0.0f, -40.0f});
+  question_ = &question;
   ui::Button& giveUp = UiFactory::CreateButton(StandInAdScreens::GiveUpButton, panel.gameObject(),
                                                "Give up", ui::ButtonStyle::Danger);
   Rect(giveUp.gameObject()).Place({0.5f, 0.0f}, {400.0f, 120.0f}, {-230.0f, 60.0f});
@@ -142,6 +143,10 @@ void TestAdScreen::Tick() {
     if (giveUpPanel_) giveUpPanel_->SetActive(false);
     if (listener_.rewardEarned) listener_.rewardEarned();
   }
+  if (question_ && asking_) {
+    question_->text = "Close the ad now and give up your reward?\nWatch " + SecondsLeft(left) +
+                      " more to earn it.";
+  }
   if (countdown_) {
     if (ad_.rewarded)
       countdown_->text = rewardPaid_ ? "Reward earned" : "Reward in " + SecondsLeft(left);
@@ -159,6 +164,7 @@ void TestAdScreen::OnClose() {
   if (ad_.rewarded && !rewardPaid_) {
     asking_ = true;
     if (giveUpPanel_) giveUpPanel_->SetActive(true);
+    Tick();
     return;
   }
   Finish();

@@ -57,6 +57,8 @@ class TestAdScreen : public engine::FrameSystem {
   bool closeAvailable() const { return showing_ && elapsed() >= ad_.closeAfterSeconds; }
   bool askingToGiveUp() const { return asking_; }
   bool rewardEarned() const { return rewardPaid_; }
+  /// Whether the ad up is a rewarded one.
+  bool rewarded() const { return showing_ && ad_.rewarded; }
 
   /// Frame hook: the countdown, the close button and the reward, on real time.
   void BeginFrame() override;
@@ -84,6 +86,7 @@ class TestAdScreen : public engine::FrameSystem {
   engine::Ref<engine::GameObject> giveUpPanel_;
   engine::Ref<ui::Text> countdown_;
   engine::Ref<ui::Text> closeHint_;
+  engine::Ref<ui::Text> question_;
 };
 
 }  // namespace trailhead::sdk
