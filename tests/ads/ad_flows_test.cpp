@@ -12,10 +12,10 @@
 namespace trailhead::testing {
 namespace {
 
-constexpr const char* AdmobAppOpenUnit = "ca-app-pub-3940256099942544/9257395921";
-constexpr const char* MaxAppOpenUnit = "f98542918eb6d865";
-constexpr const char* MaxInterstitialUnit = "abd7cd6eb35c4b96";
-constexpr const char* MaxRewardedUnit = "221cbe0c047623fe";
+const std::string AdmobAppOpenUnit = ShippedSetting("/ads/admob/appOpenAd_id");
+const std::string MaxAppOpenUnit = ShippedSetting("/ads/applovin/AppOpenAdUnitId");
+const std::string MaxInterstitialUnit = ShippedSetting("/ads/applovin/InterstitialAdUnitId");
+const std::string MaxRewardedUnit = ShippedSetting("/ads/applovin/RewardedAdUnitId");
 
 // Every kind fills except the app-open units, so that no app-open ad comes in between.
 nlohmann::json WithoutAppOpen() {

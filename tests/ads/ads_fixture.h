@@ -28,6 +28,13 @@
 
 namespace trailhead::testing {
 
+/// A text of the shipped settings, by JSON pointer ("/ads/applovin/RewardedAdUnitId"), so that
+/// the tests follow the authored ad-unit ids.
+inline std::string ShippedSetting(const std::string& pointer) {
+  std::ifstream file(std::string(TRAILHEAD_SOURCE_CONTENT_DIR) + "/settings.json");
+  return nlohmann::json::parse(file).at(nlohmann::json::json_pointer(pointer)).get<std::string>();
+}
+
 /// The remote flags downloader's readiness, as the tests decide it.
 struct FlagsArrival : engine::Component, ads::ServerFlagsReadiness {
   bool dataDownloadedFromServerFlag = false;
