@@ -7,6 +7,7 @@
 #include <thread>
 #include <vector>
 
+#include "frontend/scene_loader.h"
 #include "tests/ads/ads_fixture.h"
 
 namespace trailhead::testing {
@@ -220,9 +221,15 @@ TEST_F(AdsTest, TheFirstAppOpenLoadOfEachNetworkIsOffered) {
     settings["sdk"]["max"]["units"][MaxAppOpenUnit]["noFill"] = c.admobFills;
     settings["ads"]["facade"]["doShowMediatedAppOpen"] = c.doShowMediatedAppOpen;
     Boot(settings);
+    // A loading screen that is up: only an AdMob app-open ad cuts it short.
+    engine::GameObject& screen = game->engine().CreateObject("Loading");
+    game->engine().DontDestroyOnLoad(screen);  // past the start scene's load
+    auto& loader = screen.AddComponent<frontend::SceneLoader>();
+    loader.waitTimeToLoad = 5.0f;
     ASSERT_TRUE(NetworksReady());
     const bool shown = StepUntil([&] { return AdOnScreen(); }, 4.0);
     EXPECT_EQ(shown, c.shown);
+    EXPECT_EQ(loader.waitTimeToLoad, shown && c.admobFills ? 1.0f : 5.0f);
     if (shown) {
       EXPECT_TRUE(facade().canvasBlackAppOpenInstantiateObject) << "raised before the ad";
       EXPECT_GT(facade().lastTimeAppOpenAdCalled, 0.0f);
