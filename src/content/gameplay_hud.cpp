@@ -406,6 +406,8 @@ GameplayHud BuildGameplayHud(const GameplayHudActions& actions) {
 
   GameplayHud hud;
   ui::Canvas& canvas = ui::UiFactory::CreateCanvas("GameplayCanvas");
+  // Controls stay clear of cut-outs and of the ad banners at the top.
+  canvas.keepInSafeArea = true;
   hud.canvas = &canvas;
   engine::GameObject& root = canvas.gameObject();
   // Creation order is draw order: the driving screen at the bottom, the loading screen on top.

@@ -36,6 +36,8 @@ void BuildMainMenuScene(engine::Scene& /*scene*/, const std::filesystem::path& c
   menu.env = &env;
 
   ui::Canvas& canvas = ui::UiFactory::CreateCanvas("MainMenuCanvas");
+  // Controls stay clear of cut-outs and of the ad banners at the top.
+  canvas.keepInSafeArea = true;
   GameObject& root = canvas.gameObject();
   // The settings controller sits outside its hidden panel, so that it restores the stored
   // choices (and hands the steering method to the vehicle) at every menu load.

@@ -5,7 +5,10 @@
 
 #include "platform/engine/display.h"
 #include "platform/engine/log.h"
+#include "platform/ui/button.h"
+#include "platform/ui/canvas.h"
 #include "platform/ui/image.h"
+#include "platform/ui/ui_factory.h"
 #include "tests/sdk/sdk_fixture.h"
 
 namespace trailhead::testing {
@@ -115,9 +118,19 @@ TEST_F(MaxTest, BannersAreBarsOfTheirSizeOnTheirBackgroundAndGrowTheSafeArea) {
   EXPECT_NEAR(pixels.height, height, 1.0f);
   EXPECT_NEAR(pixels.y, 0.0f, 0.5f);
 
+  // A canvas that keeps to the safe area lays its top controls out below the banners.
+  ui::Canvas& hud = ui::UiFactory::CreateCanvas("Hud");
+  hud.keepInSafeArea = true;
+  ui::Button& pause = ui::UiFactory::CreateButton("PauseButton", hud.gameObject(), "II");
+  pause.gameObject().GetComponent<ui::RectTransform>()->Place({0.0f, 1.0f}, {120.0f, 120.0f});
+  Frames(1);
+  EXPECT_NEAR(pause.gameObject().GetComponent<ui::RectTransform>()->pixelRect().y, height, 1.0f);
+
   max().HideBanner("left");
   max().HideBanner("right");
   EXPECT_FLOAT_EQ(engine::Screen::safeAreaInsets().top, 0.0f);
+  Frames(1);
+  EXPECT_NEAR(pause.gameObject().GetComponent<ui::RectTransform>()->pixelRect().y, 0.0f, 0.5f);
 }
 
 TEST_F(MaxTest, TheMediationDebuggerListsAdaptersAndAdUnitsWithTheirStates) {

@@ -5,6 +5,7 @@
 
 #include <glm/gtc/quaternion.hpp>
 
+#include "platform/engine/display.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/game_object.h"
 #include "platform/ui/canvas_group.h"
@@ -89,8 +90,15 @@ void Canvas::Layout(glm::ivec2 window) {
   size_ = glm::vec2(window_) / scale_;
   nodes_.clear();
   graphics_.clear();
-  const Rect full{0.0f, 0.0f, size_.x, size_.y};
-  Visit(gameObject(), full, &full, Inherited{});
+  Rect area{0.0f, 0.0f, size_.x, size_.y};
+  if (keepInSafeArea) {
+    const engine::ScreenInsets insets = engine::Screen::safeAreaInsets();
+    area.x = insets.left / scale_;
+    area.y = insets.bottom / scale_;
+    area.width = std::max(0.0f, size_.x - (insets.left + insets.right) / scale_);
+    area.height = std::max(0.0f, size_.y - (insets.top + insets.bottom) / scale_);
+  }
+  Visit(gameObject(), area, &area, Inherited{});
 }
 
 void Canvas::Visit(engine::GameObject& object, const Rect& parentLocal, const Rect* assigned,

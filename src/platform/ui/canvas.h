@@ -60,6 +60,10 @@ class Canvas : public engine::Component {
   glm::vec2 referenceResolution{1920.0f, 1080.0f};
   ScreenMatchMode screenMatchMode = ScreenMatchMode::Expand;
   float matchWidthOrHeight = 0.5f;  // MatchWidthOrHeight only: 0 width, 1 height
+  /// Lays the tree out inside the screen's safe area (`Screen::safeAreaInsets`: cut-outs,
+  /// and the ad banners shown at the top) rather than the whole window, so that its controls
+  /// stay clear of them. Off: the whole window.
+  bool keepInSafeArea = false;
 
   /// Window pixels per canvas unit for a window of this size (pixels), above 0.
   float ScaleFactorFor(glm::ivec2 window) const;
