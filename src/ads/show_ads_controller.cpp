@@ -10,7 +10,6 @@
 #include "frontend/scene_loader.h"
 #include "platform/engine/application.h"
 #include "platform/engine/engine.h"
-#include "platform/engine/log.h"
 #include "platform/engine/time.h"
 
 namespace trailhead::ads {
@@ -268,7 +267,7 @@ void ShowAdsController::ShowOverlay(engine::Ref<engine::GameObject>& overlay,
   if (!LiveOverlay(overlay)) {
     // A missing template is an authoring error: say so once per show and carry on.
     if (source == nullptr || engine == nullptr) {
-      engine::Log::Error(std::string("ShowAdsController: no template for the ") + what);
+      DebugExtensions::LogError(std::string("ShowAdsController: no template for the ") + what);
       return;
     }
     engine::GameObject& created =

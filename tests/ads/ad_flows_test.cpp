@@ -7,15 +7,16 @@
 #include <thread>
 #include <vector>
 
+#include "frontend/scene_loader.h"
 #include "tests/ads/ads_fixture.h"
 
 namespace trailhead::testing {
 namespace {
 
-constexpr const char* AdmobAppOpenUnit = "ca-app-pub-3940256099942544/9257395921";
-constexpr const char* MaxAppOpenUnit = "f98542918eb6d865";
-constexpr const char* MaxInterstitialUnit = "abd7cd6eb35c4b96";
-constexpr const char* MaxRewardedUnit = "221cbe0c047623fe";
+const std::string AdmobAppOpenUnit = ShippedSetting("/ads/admob/appOpenAd_id");
+const std::string MaxAppOpenUnit = ShippedSetting("/ads/applovin/AppOpenAdUnitId");
+const std::string MaxInterstitialUnit = ShippedSetting("/ads/applovin/InterstitialAdUnitId");
+const std::string MaxRewardedUnit = ShippedSetting("/ads/applovin/RewardedAdUnitId");
 
 // Every kind fills except the app-open units, so that no app-open ad comes in between.
 nlohmann::json WithoutAppOpen() {
@@ -220,9 +221,15 @@ TEST_F(AdsTest, TheFirstAppOpenLoadOfEachNetworkIsOffered) {
     settings["sdk"]["max"]["units"][MaxAppOpenUnit]["noFill"] = c.admobFills;
     settings["ads"]["facade"]["doShowMediatedAppOpen"] = c.doShowMediatedAppOpen;
     Boot(settings);
+    // A loading screen that is up: only an AdMob app-open ad cuts it short.
+    engine::GameObject& screen = game->engine().CreateObject("Loading");
+    game->engine().DontDestroyOnLoad(screen);  // past the start scene's load
+    auto& loader = screen.AddComponent<frontend::SceneLoader>();
+    loader.waitTimeToLoad = 5.0f;
     ASSERT_TRUE(NetworksReady());
     const bool shown = StepUntil([&] { return AdOnScreen(); }, 4.0);
     EXPECT_EQ(shown, c.shown);
+    EXPECT_EQ(loader.waitTimeToLoad, shown && c.admobFills ? 1.0f : 5.0f);
     if (shown) {
       EXPECT_TRUE(facade().canvasBlackAppOpenInstantiateObject) << "raised before the ad";
       EXPECT_GT(facade().lastTimeAppOpenAdCalled, 0.0f);

@@ -13,6 +13,7 @@
 #include "ads/google_mobile_ads_consent_controller.h"
 #include "ads/server_flags_readiness.h"
 #include "ads/show_ads_controller.h"
+#include "platform/engine/application.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/log.h"
 #include "platform/engine/time.h"
@@ -26,6 +27,13 @@
 #include "tests/support/test_game.h"
 
 namespace trailhead::testing {
+
+/// A text of the shipped settings, by JSON pointer ("/ads/applovin/RewardedAdUnitId"), so that
+/// the tests follow the authored ad-unit ids.
+inline std::string ShippedSetting(const std::string& pointer) {
+  std::ifstream file(std::string(TRAILHEAD_SOURCE_CONTENT_DIR) + "/settings.json");
+  return nlohmann::json::parse(file).at(nlohmann::json::json_pointer(pointer)).get<std::string>();
+}
 
 /// The remote flags downloader's readiness, as the tests decide it.
 struct FlagsArrival : engine::Component, ads::ServerFlagsReadiness {
@@ -78,6 +86,11 @@ class AdsTest : public ::testing::Test {
       sdks = sdk::StandInAdSdks::Create(game->engine(), &error);
       ASSERT_NE(sdks, nullptr) << error;
     }
+    // The stand-in networks need no network; whether it is reachable is the test's to say,
+    // not the machine's.
+    game->engine().appInfo().reachability = [] {
+      return engine::NetworkReachability::ReachableViaLocalAreaNetwork;
+    };
     engine::GameObject& holder = game->engine().CreateObject("FlagsDownload");
     game->engine().DontDestroyOnLoad(holder);
     flagsComponent = &holder.AddComponent<FlagsArrival>();

@@ -126,6 +126,24 @@ TEST_F(AdsTest, ConsentGatheringHoldsTheGameUntilItCompletes) {
   }
 }
 
+// --- SDK failures ---
+
+TEST_F(AdsTest, AFailedNetworkStartIsOneErrorLineAndNoAdsFollow) {
+  nlohmann::json settings;
+  settings["sdk"]["mobileAds"]["initFails"] = true;
+  Boot(settings);
+  ASSERT_TRUE(
+      StepUntil([&] { return Logged("Google Mobile Ads initialization failed.") > 0; }, 3.0));
+  StepSeconds(2.0);
+  EXPECT_EQ(Logged("Google Mobile Ads initialization failed."), 1) << "not retried";
+  EXPECT_FALSE(ads::AdmobAdsController::isAdmobInitialized.has_value());
+  EXPECT_EQ(engine::Time::timeScale(), 1.0f);
+  // The facade never starts, so nothing is preloaded; asking A answers no without loading.
+  EXPECT_FALSE(admob().IsInterstitialAdAvailable());
+  EXPECT_EQ(admob().InterstitialAd(), nullptr);
+  EXPECT_EQ(Logged("Loading app open ad."), 0);
+}
+
 // --- Network B's events ---
 
 TEST_F(AdsTest, NetworkBEventsRunOnTheMainThreadAtTheNextDrainInOrder) {

@@ -150,9 +150,10 @@ TEST_F(AdsTest, AppOpenWaitsFiveSecondsAfterAnyFullScreenAd) {
 
 // Both networks hold an interstitial; no app-open ad comes in between.
 nlohmann::json BothFilled() {
-  return nlohmann::json::parse(R"({"sdk": {
-    "mobileAds": {"units": {"ca-app-pub-3940256099942544/9257395921": {"noFill": true}}},
-    "max": {"units": {"f98542918eb6d865": {"noFill": true}}}}})");
+  nlohmann::json settings;
+  settings["sdk"]["mobileAds"]["units"][ShippedSetting("/ads/admob/appOpenAd_id")]["noFill"] = true;
+  settings["sdk"]["max"]["units"][ShippedSetting("/ads/applovin/AppOpenAdUnitId")]["noFill"] = true;
+  return settings;
 }
 
 TEST_F(AdsTest, InterstitialNetworkOrderFollowsTheForceSwitchAndAskingLoads) {
