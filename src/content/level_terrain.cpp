@@ -125,12 +125,14 @@ struct ModeColors {
   glm::vec4 bank;
 };
 
+glm::vec4 Shade(glm::vec4 color, float factor) { return {glm::vec3(color) * factor, color.a}; }
+
 ModeColors ColorsOf(int mode) {
   switch (mode) {
     case 1:
       // A packed track of grit between the two sands, so that it reads on the dunes.
       return {Rgb(Palette::Sand), Rgb(Palette::SandDark), Rgb(Palette::DesertRock),
-              glm::mix(Rgb(Palette::DesertRock), Rgb(Palette::SandDark), 0.35f),
+              Shade(glm::mix(Rgb(Palette::DesertRock), Rgb(Palette::SandDark), 0.2f), 0.9f),
               Rgb(Palette::DesertRock)};
     case 2:
       // A ploughed track, grit showing through, so that it still reads under the snow fog.
@@ -141,8 +143,6 @@ ModeColors ColorsOf(int mode) {
               Rgb(Palette::JungleFoliage), Rgb(Palette::MudRoad), Rgb(Palette::MudRoad)};
   }
 }
-
-glm::vec4 Shade(glm::vec4 color, float factor) { return {glm::vec3(color) * factor, color.a}; }
 
 bool OnIcePad(const glm::vec2& xz, const std::vector<LevelPad>& pads) {
   for (const LevelPad& pad : pads) {
@@ -182,10 +182,11 @@ class GroundPainter {
     const float patch = 0.65f * Patches(xz, 41.0f) + 0.35f * Patches(xz, 13.0f);
     glm::vec4 color = glm::mix(colors_.ground, colors_.groundLight, Smooth(0.38f, 0.62f, patch));
     color = glm::mix(color, colors_.steep, Smooth(0.93f, 0.82f, normal.y));
-    // The road's verge fades into the ground, so that the cells along it do not zigzag.
+    // Under the road's own mesh the ground takes the road's colour, so that a face peeking
+    // through it does not show; beyond, the road's shoulder blends into the ground.
     const float road = RoadEdgeDistanceM(terrain_, xz);
     color = glm::mix(color, colors_.bank, bank);
-    return glm::mix(colors_.road, color, Smooth(0.3f, 4.0f, road));
+    return road < -0.5f ? colors_.road : color;
   }
 
   const physics::TerrainData& terrain_;
@@ -240,6 +241,13 @@ LevelGround GenerateLevelGround(const LevelDefinition& level) {
   const LevelBox& parking = level.parking;
   addPad(parking.pose.xzM, 0.5f * glm::length(glm::vec2(parking.sizeM.x, parking.sizeM.z)) + 1.5f,
          5.0f);
+  // The set-piece beyond the bay stands on level ground.
+  if (level.destination) {
+    const float yaw = glm::radians(parking.pose.yawDeg);
+    addPad(
+        parking.pose.xzM + glm::vec2(std::sin(yaw), std::cos(yaw)) * level.destination->distanceM,
+        11.0f, 8.0f);
+  }
 
   LevelGround ground;
   for (const LevelWater& water : level.failZones) {
@@ -318,16 +326,105 @@ std::vector<render::Mesh> LevelGroundTiles(const physics::TerrainData& terrain,
       GroundTilesPerSide);
 }
 
+namespace {
+
+// A road's cross-section, from its left verge to its right, in metres from the centre line:
+// the shoulder fades from the road's colour into the ground's, and two darker ruts run where
+// the wheels of the traffic before wore them.
+constexpr float ShoulderM = 3.2f;
+constexpr float RutHalfTrackM = 0.85f;
+constexpr float RutWidthM = 0.55f;
+constexpr float RoadLiftM = 0.12f;
+constexpr float RutLiftM = 0.035f;
+constexpr float RoadStepM = 3.0f;
+
+struct RoadFrame {
+  glm::vec2 centre;
+  glm::vec2 side;  // unit, to the right
+  float mitre;
+};
+
+std::vector<RoadFrame> Frames(const std::vector<glm::vec2>& points) {
+  std::vector<RoadFrame> frames;
+  const auto direction = [&](std::size_t from, std::size_t to) {
+    const glm::vec2 d = points[to] - points[from];
+    const float length = glm::length(d);
+    return length > 1e-6f ? d / length : glm::vec2(0.0f, 1.0f);
+  };
+  for (std::size_t i = 0; i < points.size(); ++i) {
+    const glm::vec2 in = direction(i == 0 ? 0 : i - 1, i == 0 ? 1 : i);
+    const glm::vec2 out =
+        direction(i + 1 < points.size() ? i : i - 1, i + 1 < points.size() ? i + 1 : i);
+    glm::vec2 tangent = in + out;
+    tangent = glm::length(tangent) > 1e-6f ? glm::normalize(tangent) : out;
+    // Right of forward in the left-handed world (+Z forward, +X right).
+    const glm::vec2 side(tangent.y, -tangent.x);
+    frames.push_back({points[i], side, 1.0f / std::max(0.6f, glm::dot(tangent, out))});
+  }
+  return frames;
+}
+
+glm::vec3 GroundNormal(const physics::TerrainData& terrain, glm::vec2 p) {
+  const float e = std::max(terrain.cellSizeM, 1.0f);
+  const float dx = terrain.HeightAt(p.x + e, p.y) - terrain.HeightAt(p.x - e, p.y);
+  const float dz = terrain.HeightAt(p.x, p.y + e) - terrain.HeightAt(p.x, p.y - e);
+  return glm::normalize(glm::vec3(-dx, 2.0f * e, -dz));
+}
+
+// A strip between two offsets across the road, each edge with its own colour and lift, laid on
+// the ground sample by sample.
+void Strip(render::Mesh& mesh, const physics::TerrainData& terrain,
+           const std::vector<RoadFrame>& frames, glm::vec2 offsets, glm::vec2 lifts,
+           const std::function<glm::vec4(glm::vec2 xz, int edge)>& color) {
+  const auto first = static_cast<std::uint32_t>(mesh.vertices.size());
+  for (const RoadFrame& frame : frames) {
+    for (int edge = 0; edge < 2; ++edge) {
+      const glm::vec2 xz = frame.centre + frame.side * (offsets[edge] * frame.mitre);
+      const float y = terrain.SurfaceHeightAt(xz.x, xz.y) + lifts[edge];
+      mesh.vertices.push_back(
+          {{xz.x, y, xz.y}, GroundNormal(terrain, xz), color(xz, edge), {xz.x, xz.y}});
+    }
+  }
+  for (std::uint32_t i = 0; i + 1 < frames.size(); ++i) {
+    const std::uint32_t l0 = first + 2 * i;
+    const std::uint32_t r0 = l0 + 1;
+    const std::uint32_t l1 = l0 + 2;
+    const std::uint32_t r1 = l0 + 3;
+    // Wound as the ground's faces are, so that the same side faces up.
+    mesh.indices.insert(mesh.indices.end(), {l0, l1, r0, r0, l1, r1});
+  }
+}
+
+}  // namespace
+
 render::Mesh LevelRoadMesh(const physics::TerrainData& terrain, int mode) {
   render::Mesh mesh;
-  const glm::vec4 color = Shade(ColorsOf(mode).road, 0.92f);
+  const ModeColors colors = ColorsOf(mode);
+  const glm::vec4 surface = Shade(colors.road, 0.95f);
+  const glm::vec4 rut = Shade(colors.road, mode == 2 ? 0.78f : 0.8f);
+  const GroundPainter ground(terrain, mode, {});
+  const auto groundAt = [&](glm::vec2 xz) {
+    const glm::vec3 centre(xz.x, terrain.HeightAt(xz.x, xz.y), xz.y);
+    return ground(centre, GroundNormal(terrain, xz), 0, 0, 0);
+  };
   for (const physics::TerrainRoad& road : terrain.roads) {
     if (road.points.size() < 2) continue;
-    std::vector<glm::vec3> ribbon;
-    for (const glm::vec2& p : Resample(road.points, std::min(terrain.cellSizeM, 3.0f)))
-      ribbon.push_back({p.x, terrain.SurfaceHeightAt(p.x, p.y), p.y});
-    render::MeshBuilder::Append(
-        mesh, render::MeshBuilder::RoadRibbon(ribbon, road.widthM, color, 0.1f), glm::mat4(1.0f));
+    const std::vector<RoadFrame> frames = Frames(Resample(road.points, RoadStepM));
+    const float half = road.widthM * 0.5f;
+    // The shoulders start a little inside the flat part, where the surface is still level.
+    const float inner = half - 0.6f;
+    const float outer = half + ShoulderM;
+    const auto fixed = [](glm::vec4 c) { return [c](glm::vec2, int) { return c; }; };
+    Strip(mesh, terrain, frames, {-inner, inner}, {RoadLiftM, RoadLiftM}, fixed(surface));
+    // Left shoulder runs outer to inner, right inner to outer: the verge colour on the outside.
+    Strip(mesh, terrain, frames, {-outer, -inner}, {RoadLiftM * 0.5f, RoadLiftM},
+          [&](glm::vec2 xz, int edge) { return edge == 0 ? groundAt(xz) : surface; });
+    Strip(mesh, terrain, frames, {inner, outer}, {RoadLiftM, RoadLiftM * 0.5f},
+          [&](glm::vec2 xz, int edge) { return edge == 1 ? groundAt(xz) : surface; });
+    for (const float centre : {-RutHalfTrackM, RutHalfTrackM}) {
+      const glm::vec2 across(centre - 0.5f * RutWidthM, centre + 0.5f * RutWidthM);
+      Strip(mesh, terrain, frames, across, glm::vec2(RoadLiftM + RutLiftM), fixed(rut));
+    }
   }
   mesh.MarkChanged();
   return mesh;

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstddef>
 #include <cstdio>
 #include <map>
@@ -317,6 +318,13 @@ class CameraPass {
     SetVec3(gl.sky["uEye"], eye_);
     SetVec3(gl.sky["uTop"], glm::vec3(look_.skyTop));
     SetVec3(gl.sky["uBottom"], glm::vec3(look_.skyBottom));
+    const glm::vec3 toSun = scene_.light != nullptr ? -scene_.light->direction()
+                                                    : glm::normalize(glm::vec3(0.35f, 1.0f, 0.25f));
+    SetVec3(gl.sky["uToSun"], toSun);
+    SetVec4(gl.sky["uSun"],
+            {glm::vec3(look_.sunColor), std::cos(glm::radians(0.5f * look_.sunSizeDeg))});
+    SetVec4(gl.sky["uClouds"], {look_.cloudCover, std::max(look_.cloudScale, 0.05f), 0.0f, 0.0f});
+    SetVec3(gl.sky["uCloudColor"], glm::vec3(look_.cloudColor));
     glBindVertexArray(gl.emptyVertexArray);
     glDrawArrays(GL_TRIANGLES, 0, 3);
     ++stats_.drawCalls;
