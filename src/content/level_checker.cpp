@@ -1,6 +1,9 @@
 #include "content/level_checker.h"
 
+#include <cmath>
+#include <cstdio>
 #include <memory>
+#include <optional>
 #include <set>
 #include <system_error>
 
@@ -19,6 +22,53 @@ constexpr const char* ModeNames[LevelLists::ModeCount] = {"Jungle", "Desert", "S
 constexpr float HeadingReachM = 4.0f;
 
 std::string Field(const std::string& list, std::size_t i) { return list + "/" + std::to_string(i); }
+
+// The ranges of the number fields that the world's set-pieces add, one row a field: a file that
+// lacks the optional object passes.
+struct RangeRule {
+  const char* pointer;
+  float min;
+  float max;
+  const char* unit;
+  std::optional<float> (*read)(const LevelDefinition&);
+};
+
+constexpr RangeRule RangeRules[] = {
+    {"/destination/distanceM", 8.0f, 40.0f, "m",
+     [](const LevelDefinition& l) -> std::optional<float> {
+       if (!l.destination) return std::nullopt;
+       return l.destination->distanceM;
+     }},
+};
+
+void CheckRanges(const LevelDefinition& level, const std::string& file,
+                 std::vector<std::string>& out) {
+  for (const RangeRule& rule : RangeRules) {
+    const std::optional<float> value = rule.read(level);
+    if (!value || (*value >= rule.min && *value <= rule.max)) continue;
+    char range[96];
+    std::snprintf(range, sizeof range, "must be from %g to %g %s", static_cast<double>(rule.min),
+                  static_cast<double>(rule.max), rule.unit);
+    out.push_back(file + ": " + rule.pointer + ": " + range);
+  }
+  // The set-piece needs room on the terrain beyond the bay: its pad reaches 11 m round it.
+  if (level.destination) {
+    const float yaw = glm::radians(level.parking.pose.yawDeg);
+    const glm::vec2 at = level.parking.pose.xzM +
+                         glm::vec2(std::sin(yaw), std::cos(yaw)) * level.destination->distanceM;
+    constexpr float RoomM = 11.0f;
+    if (glm::any(glm::lessThan(at, glm::vec2(RoomM))) ||
+        glm::any(glm::greaterThan(at, glm::vec2(level.terrain.sizeM - RoomM))))
+      out.push_back(file + ": /destination: lies too near the terrain's edge beyond the bay");
+    for (std::size_t i = 0; i < level.failZones.size(); ++i) {
+      const LevelWater& water = level.failZones[i];
+      if (glm::all(glm::greaterThan(at, water.minXZM - glm::vec2(RoomM))) &&
+          glm::all(glm::lessThan(at, water.maxXZM + glm::vec2(RoomM))))
+        out.push_back(file + ": /destination: its ground reaches into fail zone " +
+                      std::to_string(i));
+    }
+  }
+}
 
 int CountTriangles(const engine::GameObject& root) {
   int count = 0;
@@ -173,6 +223,7 @@ void CheckLevels(const std::filesystem::path& contentDir, ContentReport& report)
       const LevelDefinition& definition = level->definition;
       for (std::string& problem : definition.Validate(file.string()))
         report.problems.push_back(std::move(problem));
+      CheckRanges(definition, file.string(), report.problems);
       if (definition.mode != mode) {
         report.problems.push_back(file.string() + ": /mode: is " + std::to_string(definition.mode) +
                                   " but levels.json lists " + name + " under " + ModeNames[mode] +

@@ -150,6 +150,25 @@ LevelAreaTrigger ReadAreaTrigger(const JsonValue& value) {
   return area;
 }
 
+LevelDestination ReadDestination(const JsonValue& value) {
+  LevelDestination destination;
+  if (!value.ExpectObject()) return destination;
+  std::string kind;
+  value.Read("kind", &kind, Required);
+  bool known = false;
+  for (int i = 0; i < DestinationKindCount; ++i) {
+    if (kind == DestinationKindName(static_cast<DestinationKind>(i))) {
+      destination.kind = static_cast<DestinationKind>(i);
+      known = true;
+    }
+  }
+  if (!known)
+    value.Member("kind").Fail(
+        "must be one of village, lodge, plantation, camp, station, dig, hut, post");
+  value.Read("distanceM", &destination.distanceM);
+  return destination;
+}
+
 LevelCargo ReadCargo(const JsonValue& value) {
   LevelCargo cargo;
   if (!value.ExpectObject()) return cargo;
@@ -229,6 +248,8 @@ LevelDefinition ReadLevel(const JsonValue& document) {
   });
   if (const JsonValue cargo = document.Member("cargo"); cargo.present())
     level.cargo = ReadCargo(cargo);
+  if (const JsonValue destination = document.Member("destination"); destination.present())
+    level.destination = ReadDestination(destination);
   document.ReadList("doors", &level.doors, Optional, ReadDoor);
   level.parking = ReadBox(document.Require("parking"), {6.0f, 3.0f, 8.0f});
   document.ReadList("props", &level.props, Optional, ReadProp);
@@ -436,6 +457,28 @@ std::optional<LevelDefinition> LevelDefinition::Read(engine::JsonReader& reader,
   if (reader.ok()) return level;
   *error = reader.error();
   return std::nullopt;
+}
+
+const char* DestinationKindName(DestinationKind kind) {
+  switch (kind) {
+    case DestinationKind::Village:
+      return "village";
+    case DestinationKind::Lodge:
+      return "lodge";
+    case DestinationKind::Plantation:
+      return "plantation";
+    case DestinationKind::Camp:
+      return "camp";
+    case DestinationKind::Station:
+      return "station";
+    case DestinationKind::DigSite:
+      return "dig";
+    case DestinationKind::Hut:
+      return "hut";
+    case DestinationKind::BorderPost:
+      return "post";
+  }
+  return "village";
 }
 
 std::optional<LevelDefinition> LevelDefinition::Parse(const nlohmann::json& document,

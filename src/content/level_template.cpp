@@ -6,6 +6,7 @@
 #include <system_error>
 #include <utility>
 
+#include "content/level_backdrop.h"
 #include "content/level_cargo.h"
 #include "content/level_objects.h"
 #include "content/level_terrain.h"
@@ -90,6 +91,12 @@ void AddGround(engine::GameObject& root, const PreparedLevel& level) {
     part.AddComponent<render::MeshRenderer>(tile, material);
   }
   ground.AddComponent<physics::TerrainCollider>().SetTerrain(level.terrain);
+  // Off the terrain layer: nothing drives on it, and the ground's raycasts never find it.
+  engine::GameObject& backdrop = engine::GameObject::Create("Backdrop", &root);
+  for (const std::shared_ptr<const render::Mesh>& piece : level.backdrop) {
+    engine::GameObject& part = engine::GameObject::Create("Backdrop Piece", &backdrop);
+    part.AddComponent<render::MeshRenderer>(piece, material);
+  }
   render::Mesh roads = LevelRoadMesh(*level.terrain, level.definition.mode);
   if (roads.vertices.empty()) return;
   engine::GameObject& road = engine::GameObject::Create("Roads", &root);
@@ -151,6 +158,8 @@ std::shared_ptr<const PreparedLevel> PrepareLevel(const std::filesystem::path& c
   level->waterHeightsM = std::move(ground.waterHeightsM);
   for (render::Mesh& tile : LevelGroundTiles(*level->terrain, level->definition))
     level->ground.push_back(std::make_shared<const render::Mesh>(std::move(tile)));
+  for (render::Mesh& piece : LevelBackdrop(*level->terrain, level->definition.mode))
+    level->backdrop.push_back(std::make_shared<const render::Mesh>(std::move(piece)));
   level->scenery = MakeLevelScenery(level->definition, *level->terrain, NameSeed(name));
   cache.Store<PreparedLevel>(file, stamp, level);
   return level;
@@ -175,6 +184,7 @@ engine::GameObject& BuildLevel(const PreparedLevel& level) {
   info.truckEndPos = &objects.Pose("TruckFinalPos", d.end);
   info.camEndPos = &objects.Pose("CamEndPos", d.cameraEnd);
   info.parkingPoint = &objects.Parking(d.parking);
+  if (d.destination) objects.Destination(*d.destination, d.parking);
   info.introPath = &objects.IntroPath(d.introPathM);
   if (d.cargo && d.cargo->count > 0) BuildCargo(*d.cargo, root, start, *level.terrain);
   return root;

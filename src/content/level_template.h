@@ -41,7 +41,8 @@ struct PreparedLevel {
   LevelDefinition definition;
   std::shared_ptr<const physics::TerrainData> terrain;
   std::vector<float> waterHeightsM;  // surface of each fail zone, world height
-  std::vector<std::shared_ptr<const render::Mesh>> ground;  // tiles
+  std::vector<std::shared_ptr<const render::Mesh>> ground;    // tiles
+  std::vector<std::shared_ptr<const render::Mesh>> backdrop;  // the land around, in pieces
   LevelScenery scenery;
 };
 
