@@ -6,7 +6,10 @@
 #include <cstdint>
 #include <numbers>
 
+#include "platform/render/mesh_builder.h"
 #include "platform/render/palette.h"
+
+#include <glm/gtc/matrix_transform.hpp>
 
 namespace trailhead::content {
 namespace {
@@ -356,6 +359,43 @@ class BackdropBuilder {
 std::vector<render::Mesh> LevelBackdrop(const physics::TerrainData& terrain, int mode) {
   if (terrain.resolution < 2 || terrain.heights.empty()) return {};
   return BackdropBuilder(terrain, mode).Build();
+}
+
+render::Mesh LevelClouds(int mode, std::uint32_t seed) {
+  const int count = mode == 1 ? 5 : mode == 2 ? 10 : 12;
+  const glm::vec4 white = mode == 1   ? glm::vec4(1.0f, 0.97f, 0.9f, 1.0f)
+                          : mode == 2 ? glm::vec4(0.96f, 0.97f, 1.0f, 1.0f)
+                                      : glm::vec4(0.95f, 0.97f, 0.97f, 1.0f);
+  const render::Mesh puff = render::MeshBuilder::Sphere(1.0f, 6, 4, white);
+  render::Mesh mesh;
+  for (int i = 0; i < count; ++i) {
+    const auto r = [&](int k) { return Unit(Hash(i, k, seed)); };
+    const float angle = (static_cast<float>(i) + 0.6f * r(1)) / static_cast<float>(count) * 2.0f *
+                        std::numbers::pi_v<float>;
+    const float distance = 280.0f + 180.0f * r(2);
+    const glm::vec3 centre(std::cos(angle) * distance, 110.0f + 80.0f * r(3),
+                           std::sin(angle) * distance);
+    const float size = 26.0f + 22.0f * r(4);
+    // Banks lie across the line of sight, so that they show their length.
+    const float across = angle + 0.5f * std::numbers::pi_v<float>;
+    const glm::vec3 along(std::cos(across), 0.0f, std::sin(across));
+    const int puffs = 3 + static_cast<int>(r(5) * 2.0f);
+    for (int k = 0; k < puffs; ++k) {
+      const float offset = (static_cast<float>(k) - 0.5f * static_cast<float>(puffs - 1)) * 0.8f;
+      const float scale = size * (k == puffs / 2 ? 1.0f : 0.7f + 0.2f * r(10 + k));
+      glm::mat4 at = glm::translate(
+          glm::mat4(1.0f), centre + along * (offset * size) + glm::vec3(0.0f, scale * 0.12f, 0.0f));
+      at = glm::rotate(at, -across, {0.0f, 1.0f, 0.0f});
+      at = glm::scale(at, {scale, scale * 0.42f, scale * 0.75f});
+      render::MeshBuilder::Append(mesh, puff, at);
+    }
+  }
+  // Unlit, with the light baked in: bright crowns, soft grey bellies, never the dark underside
+  // that the scene's light would give a cloud seen from below.
+  for (render::Vertex& vertex : mesh.vertices)
+    vertex.color = glm::vec4(glm::vec3(white) * (0.84f + 0.16f * vertex.normal.y), 1.0f);
+  mesh.MarkChanged();
+  return mesh;
 }
 
 float BackdropHeight(const physics::TerrainData& terrain, int mode, float x, float z) {

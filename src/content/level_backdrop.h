@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -19,6 +20,11 @@ inline constexpr float BackdropReachM = 420.0f;
 /// pieces so that the renderer leaves out those behind the camera. The same for the same
 /// terrain and mode. Any thread.
 std::vector<render::Mesh> LevelBackdrop(const physics::TerrainData& terrain, int mode);
+
+/// The mode's clouds, around the origin: a ring of puffy low-poly banks 280 to 460 m out and
+/// 110 to 190 m up, many over the Jungle, a few over the Desert. Meant to be drawn without fog
+/// and kept over the camera. Any thread.
+render::Mesh LevelClouds(int mode, std::uint32_t seed);
 
 /// The backdrop's height at a point outside the playable square (its border's height at the
 /// seam). Any thread.

@@ -292,7 +292,84 @@ render::Mesh HeightfieldCells(const physics::TerrainData& terrain, const GroundP
   return mesh;
 }
 
+// The cells [first, end) with every `step`-th vertex, and a skirt down from the border.
+render::Mesh CoarseCells(const physics::TerrainData& terrain, const GroundPaint& paint,
+                         glm::ivec2 first, glm::ivec2 end, int step) {
+  constexpr float SkirtM = 2.5f;
+  render::Mesh mesh;
+  const auto triangle = [&](const glm::vec3& a, const glm::vec3& b, const glm::vec3& c, int x,
+                            int z, int half, const glm::vec4* fixed) {
+    const glm::vec3 normal = glm::normalize(glm::cross(b - a, c - a));
+    const glm::vec4 color =
+        fixed != nullptr ? *fixed : paint((a + b + c) / 3.0f, normal, x, z, half);
+    const auto firstIndex = static_cast<std::uint32_t>(mesh.vertices.size());
+    for (const glm::vec3& corner : {a, b, c})
+      mesh.vertices.push_back({corner, normal, color, {corner.x, corner.z}});
+    mesh.indices.insert(mesh.indices.end(), {firstIndex, firstIndex + 1, firstIndex + 2});
+  };
+  const auto next = [&](int v, int last) { return std::min(v + step, last); };
+  for (int z = first.y; z < end.y; z = next(z, end.y)) {
+    for (int x = first.x; x < end.x; x = next(x, end.x)) {
+      const int x1 = next(x, end.x);
+      const int z1 = next(z, end.y);
+      const glm::vec3 p00 = terrain.VertexPosition(x, z);
+      const glm::vec3 p10 = terrain.VertexPosition(x1, z);
+      const glm::vec3 p01 = terrain.VertexPosition(x, z1);
+      const glm::vec3 p11 = terrain.VertexPosition(x1, z1);
+      triangle(p00, p01, p10, x, z, 0, nullptr);
+      triangle(p10, p01, p11, x, z, 1, nullptr);
+    }
+  }
+  // The skirt runs round the tile's border through every fine vertex, so that its top edge is
+  // the fine neighbour's edge exactly; its faces look outwards, where the neighbour is.
+  const glm::vec3 centre =
+      0.5f * (terrain.VertexPosition(first.x, first.y) + terrain.VertexPosition(end.x, end.y));
+  const glm::vec4 color = paint(centre, {0.0f, 1.0f, 0.0f}, first.x, first.y, 0);
+  const auto skirt = [&](glm::ivec2 from, glm::ivec2 direction, int count) {
+    for (int i = 0; i < count; ++i) {
+      const glm::ivec2 a = from + direction * i;
+      const glm::ivec2 b = a + direction;
+      const glm::vec3 ta = terrain.VertexPosition(a.x, a.y);
+      const glm::vec3 tb = terrain.VertexPosition(b.x, b.y);
+      const glm::vec3 ba = ta - glm::vec3(0.0f, SkirtM, 0.0f);
+      const glm::vec3 bb = tb - glm::vec3(0.0f, SkirtM, 0.0f);
+      const glm::vec3 outward = 0.5f * (ta + tb) - centre;
+      if (glm::dot(glm::cross(tb - ta, bb - ta), glm::vec3(outward.x, 0.0f, outward.z)) > 0.0f) {
+        triangle(ta, tb, bb, 0, 0, 0, &color);
+        triangle(ta, bb, ba, 0, 0, 0, &color);
+      } else {
+        triangle(ta, bb, tb, 0, 0, 0, &color);
+        triangle(ta, ba, bb, 0, 0, 0, &color);
+      }
+    }
+  };
+  const glm::ivec2 size = end - first;
+  skirt(first, {1, 0}, size.x);
+  skirt({first.x, end.y}, {1, 0}, size.x);
+  skirt(first, {0, 1}, size.y);
+  skirt({end.x, first.y}, {0, 1}, size.y);
+  mesh.MarkChanged();
+  return mesh;
+}
+
 }  // namespace
+
+std::vector<render::Mesh> HeightfieldTilesCoarse(const physics::TerrainData& terrain,
+                                                 const GroundPaint& paint, int tilesPerSide,
+                                                 int step) {
+  const int cells = terrain.resolution - 1;
+  const int tiles = std::clamp(tilesPerSide, 1, std::max(cells, 1));
+  std::vector<render::Mesh> meshes;
+  for (int tz = 0; tz < tiles; ++tz) {
+    for (int tx = 0; tx < tiles; ++tx) {
+      const glm::ivec2 first(tx * cells / tiles, tz * cells / tiles);
+      const glm::ivec2 end((tx + 1) * cells / tiles, (tz + 1) * cells / tiles);
+      if (end.x > first.x && end.y > first.y)
+        meshes.push_back(CoarseCells(terrain, paint, first, end, std::max(step, 1)));
+    }
+  }
+  return meshes;
+}
 
 render::Mesh HeightfieldMesh(const physics::TerrainData& terrain, const GroundPaint& paint) {
   const int cells = terrain.resolution - 1;
@@ -396,6 +473,17 @@ void Strip(render::Mesh& mesh, const physics::TerrainData& terrain,
 }
 
 }  // namespace
+
+std::vector<render::Mesh> LevelDistantGroundTiles(const physics::TerrainData& terrain,
+                                                  const LevelDefinition& level) {
+  const GroundPainter paint(terrain, level.mode, level.terrain.pads);
+  return HeightfieldTilesCoarse(
+      terrain,
+      [&paint](const glm::vec3& centre, const glm::vec3& normal, int x, int z, int half) {
+        return paint(centre, normal, x, z, half);
+      },
+      GroundTilesPerSide, 2);
+}
 
 render::Mesh LevelRoadMesh(const physics::TerrainData& terrain, int mode) {
   render::Mesh mesh;

@@ -163,43 +163,21 @@ uniform vec3 uEye;
 uniform vec3 uTop;
 uniform vec3 uBottom;
 uniform vec3 uToSun;
-uniform vec4 uSun;     // rgb, cosine of the disc's radius
-uniform vec4 uClouds;  // cover, puff scale, unused, unused
-uniform vec3 uCloudColor;
+uniform vec4 uSun;  // rgb, cosine of the disc's radius
 layout(location = 0) out vec4 fragColor;
-float Hash(vec2 p) {
-  p = fract(p * vec2(123.34, 456.21));
-  p += dot(p, p + 45.32);
-  return fract(p.x * p.y);
-}
-float Noise(vec2 p) {
-  vec2 i = floor(p);
-  vec2 f = fract(p);
-  f = f * f * (3.0 - 2.0 * f);
-  return mix(mix(Hash(i), Hash(i + vec2(1.0, 0.0)), f.x),
-             mix(Hash(i + vec2(0.0, 1.0)), Hash(i + vec2(1.0, 1.0)), f.x), f.y);
-}
 void main() {
   vec4 far = uInverseViewProjection * vec4(vNdc, 0.0, 1.0);
   vec3 direction = normalize(far.xyz / far.w - uEye);
   // The horizon colour holds a little way up before the zenith colour takes over.
   float t = pow(clamp(direction.y, 0.0, 1.0), 0.6);
   vec3 color = mix(uBottom, uTop, t);
-  float toSun = dot(direction, uToSun);
-  // A warm halo first, so that the clouds near the sun are lit through.
-  color += uSun.rgb * (0.22 * pow(max(toSun, 0.0), 24.0) + 0.08 * pow(max(toSun, 0.0), 4.0));
-  if (direction.y > 0.015 && uClouds.x > 0.0) {
-    // A flat deck: the ray's crossing of a plane above the eye, in units of the deck's height.
-    vec2 deck = direction.xz / direction.y / uClouds.y;
-    float n = 0.62 * Noise(deck * 1.3) + 0.38 * Noise(deck * 3.1 + 17.0);
-    float puff = smoothstep(1.0 - uClouds.x, 1.05 - uClouds.x * 0.6, n);
-    // Thinned towards the horizon, where the deck would be a solid band.
-    puff *= smoothstep(0.015, 0.2, direction.y);
-    vec3 shaded = mix(uCloudColor * 0.82, uCloudColor, smoothstep(0.4, 0.9, n));
-    color = mix(color, shaded, puff * 0.9);
-  }
-  float disc = smoothstep(uSun.w - 0.00012, uSun.w + 0.00012, toSun);
-  color = mix(color, uSun.rgb * 1.15, disc);
+  // A warm halo round the sun, from powers by multiplication: a software rasterizer pays
+  // dearly for pow on every sky pixel.
+  float s1 = max(dot(direction, uToSun), 0.0);
+  float s4 = s1 * s1 * s1 * s1;
+  float s16 = s4 * s4 * s4 * s4;
+  color += uSun.rgb * (0.22 * s16 * s4 * s4 + 0.08 * s4);
+  color = mix(color, uSun.rgb * 1.15, smoothstep(uSun.w - 0.00012, uSun.w + 0.00012, s1));
   fragColor = vec4(color, 1.0);
 }
 )"};

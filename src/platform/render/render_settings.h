@@ -24,11 +24,6 @@ struct Atmosphere {
   // The sun's disc sits where the scene's light comes from; its halo spreads along the horizon.
   glm::vec4 sunColor{1.0f, 0.96f, 0.86f, 1.0f};
   float sunSizeDeg = 2.2f;
-  // Flat clouds high over the world: how much of the sky they cover (0 clear, 1 overcast), their
-  // lit colour and how large one puff is, as a fraction of the cloud deck's height.
-  float cloudCover = 0.45f;
-  glm::vec4 cloudColor{1.0f, 1.0f, 1.0f, 1.0f};
-  float cloudScale = 0.9f;
 
   /// The authored palette of a mode: its sky gradient, a fog that melts into the horizon and
   /// a matching ambient.

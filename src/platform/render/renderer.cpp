@@ -323,8 +323,6 @@ class CameraPass {
     SetVec3(gl.sky["uToSun"], toSun);
     SetVec4(gl.sky["uSun"],
             {glm::vec3(look_.sunColor), std::cos(glm::radians(0.5f * look_.sunSizeDeg))});
-    SetVec4(gl.sky["uClouds"], {look_.cloudCover, std::max(look_.cloudScale, 0.05f), 0.0f, 0.0f});
-    SetVec3(gl.sky["uCloudColor"], glm::vec3(look_.cloudColor));
     glBindVertexArray(gl.emptyVertexArray);
     glDrawArrays(GL_TRIANGLES, 0, 3);
     ++stats_.drawCalls;
@@ -378,7 +376,10 @@ class CameraPass {
     Program& p = gl.lit;
     static const Material plain;
     for (const auto& [key, item] : order) {
-      const GpuMesh* gpu = gl.meshes.Get(item->renderer->mesh);
+      const MeshRenderer& renderer = *item->renderer;
+      const float nearSide = glm::length(glm::vec3(item->sphere) - eye_) - item->sphere.w;
+      const bool distant = renderer.distantMesh != nullptr && nearSide > renderer.distantFromM;
+      const GpuMesh* gpu = gl.meshes.Get(distant ? renderer.distantMesh : renderer.mesh);
       if (gpu == nullptr) continue;
       const Material& m = item->renderer->material != nullptr ? *item->renderer->material : plain;
       SetMat4(p["uModel"], item->model);
