@@ -1,0 +1,11 @@
+#include "frontend/lock_badge.h"
+
+namespace trailhead::frontend {
+
+void LockBadge::LateUpdate() {
+  if (!button || !badge) return;
+  const bool locked = !button->interactable;
+  if (badge->activeSelf() != locked) badge->SetActive(locked);
+}
+
+}  // namespace trailhead::frontend
