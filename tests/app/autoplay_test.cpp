@@ -338,6 +338,44 @@ TEST(AutoplayRun, CompletesTheFirstLevelOfEveryModeAndPaysIntoTheStore) {
   }
 }
 
+// Every shipped level, each mode's in order on one install (a completion opens the next), is
+// completed by the bot in vehicle 0 with between a quarter and three fifths of its time left:
+// hard enough to need the trail, never so tight that a fair driver runs out.
+TEST(AutoplayRun, CompletesEveryShippedLevelWithAQuarterToThreeFifthsOfItsTimeToSpare) {
+  std::string error;
+  const auto lists = content::LoadLevelLists(Content, &error);
+  ASSERT_TRUE(lists.has_value()) << error;
+  std::vector<std::vector<ProcessResult>> results(3);
+  {
+    std::vector<std::thread> threads;
+    for (int mode = 0; mode < 3; ++mode) {
+      threads.emplace_back([&results, &lists, mode] {
+        TempDir dir;
+        for (std::size_t level = 0; level < lists->modes[mode].size(); ++level) {
+          results[mode].push_back(
+              Autoplay(dir, mode, static_cast<int>(level), {"--fixed-dt", "0.016666666666666666"}));
+          if (results[mode].back().exitCode != 0) break;
+        }
+      });
+    }
+    for (std::thread& thread : threads) thread.join();
+  }
+  for (int mode = 0; mode < 3; ++mode) {
+    ASSERT_EQ(results[mode].size(), lists->modes[mode].size()) << "mode " << mode << " stopped";
+    for (std::size_t level = 0; level < results[mode].size(); ++level) {
+      SCOPED_TRACE(lists->modes[mode][level]);
+      const ProcessResult& result = results[mode][level];
+      ASSERT_EQ(result.exitCode, 0) << result.out << result.err;
+      const nlohmann::json summary = nlohmann::json::parse(result.out, nullptr, false);
+      ASSERT_TRUE(summary.is_object()) << result.out;
+      const double allowed = Level(mode, static_cast<int>(level)).timeS;
+      const double spare = 1.0 - summary["seconds"].get<double>() / allowed;
+      EXPECT_GE(spare, 0.25) << summary["seconds"] << " of " << allowed << " s";
+      EXPECT_LE(spare, 0.60) << summary["seconds"] << " of " << allowed << " s";
+    }
+  }
+}
+
 TEST(AutoplayRun, ALockedLevelIsAUsageError) {
   TempDir dir;
   const ProcessResult result = Autoplay(dir, 1, 2);
