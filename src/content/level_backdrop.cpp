@@ -366,7 +366,7 @@ render::Mesh LevelClouds(int mode, std::uint32_t seed) {
   const glm::vec4 white = mode == 1   ? glm::vec4(1.0f, 0.97f, 0.9f, 1.0f)
                           : mode == 2 ? glm::vec4(0.96f, 0.97f, 1.0f, 1.0f)
                                       : glm::vec4(0.95f, 0.97f, 0.97f, 1.0f);
-  const render::Mesh puff = render::MeshBuilder::Sphere(1.0f, 6, 4, white);
+  const render::Mesh puff = render::MeshBuilder::Sphere(1.0f, 6, 3, white);
   render::Mesh mesh;
   for (int i = 0; i < count; ++i) {
     const auto r = [&](int k) { return Unit(Hash(i, k, seed)); };

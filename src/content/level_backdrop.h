@@ -11,7 +11,7 @@ namespace trailhead::content {
 
 /// How far the backdrop reaches beyond the playable square, metres: past where the thinnest
 /// mode's fog has swallowed everything from a camera standing at the border.
-inline constexpr float BackdropReachM = 420.0f;
+inline constexpr float BackdropReachM = 390.0f;
 
 /// The land around a level, never driven on: a coarse ring of ground from the playable
 /// terrain's border out to the horizon, shaped and coloured after the mode (forested ridges in

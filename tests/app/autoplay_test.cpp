@@ -338,7 +338,17 @@ TEST(AutoplayRun, CompletesTheFirstLevelOfEveryModeAndPaysIntoTheStore) {
   }
 }
 
-// Every shipped level, each mode's in order on one install (a completion opens the next), is
+// What the skip video's reward leaves in the store: the mode's progress raised to `level`.
+void OpenBySkip(const TempDir& dir, int mode, int level) {
+  std::string error;
+  auto store = store::KeyValueStore::Open(dir.path() / "store.db", &error);
+  ASSERT_NE(store, nullptr) << error;
+  store->SetInt("Mode" + std::to_string(mode) + "LevelsUnlocked", level);
+  store->Commit();
+}
+
+// Every shipped level, each mode's in order on one install (a completion opens the next, the skip
+// path those past 10), is
 // completed by the bot in vehicle 0 with between a quarter and three fifths of its time left:
 // hard enough to need the trail, never so tight that a fair driver runs out.
 TEST(AutoplayRun, CompletesEveryShippedLevelWithAQuarterToThreeFifthsOfItsTimeToSpare) {
@@ -352,6 +362,8 @@ TEST(AutoplayRun, CompletesEveryShippedLevelWithAQuarterToThreeFifthsOfItsTimeTo
       threads.emplace_back([&results, &lists, mode] {
         TempDir dir;
         for (std::size_t level = 0; level < lists->modes[mode].size(); ++level) {
+          // Completions open levels up to 10; the skip video opens the rest, one at a time.
+          if (level > 10) OpenBySkip(dir, mode, static_cast<int>(level));
           results[mode].push_back(
               Autoplay(dir, mode, static_cast<int>(level), {"--fixed-dt", "0.016666666666666666"}));
           if (results[mode].back().exitCode != 0) break;
