@@ -38,7 +38,8 @@ struct LevelSprites {
   ui::RoundedSprite lockShackle = MakeRingSprite(18, 7);
 };
 
-// Each mode's look behind the grid: its sky washed over the top, its ground along the bottom.
+// Each mode's look behind the grid: its sky washed over the top, its ground along the bottom;
+// wider than any screen, so that no edge shows on a wide phone.
 struct ModeLook {
   std::uint32_t sky;
   std::uint32_t ground;
@@ -50,8 +51,8 @@ constexpr std::array<ModeLook, LevelLists::ModeCount> ModeLooks{{
 }};
 
 void ModeBackdrop(GameObject& panel) {
-  ui::Image& sky = Shape("ModeSky", panel, Centre, {1920.0f, 1080.0f}, {0.0f, 0.0f}, White());
-  ui::Image& ground = Shape("ModeGround", panel, Bottom, {1920.0f, 330.0f}, {0.0f, 0.0f}, White());
+  ui::Image& sky = Shape("ModeSky", panel, Centre, {4000.0f, 1200.0f}, {0.0f, 0.0f}, White());
+  ui::Image& ground = Shape("ModeGround", panel, Bottom, {4000.0f, 330.0f}, {0.0f, 0.0f}, White());
   auto& skyTint = panel.AddComponent<frontend::ModeTint>();
   skyTint.image = &sky;
   auto& groundTint = panel.AddComponent<frontend::ModeTint>();
@@ -64,10 +65,10 @@ void ModeBackdrop(GameObject& panel) {
   ground.color = groundTint.colors.front();
 }
 
-void LockIcon(ui::Button& button, const LevelSprites& sprites, glm::vec2 cell) {
-  const float size = std::min(84.0f, cell.y * 0.32f);
+frontend::LockBadge& LockIcon(ui::Button& button, const LevelSprites& sprites, glm::vec2 cell) {
+  const float size = std::min(64.0f, cell.y * 0.24f);
   GameObject& lock = ui::UiFactory::CreateObject("Lock", button.gameObject());
-  Place(lock, TopRight, {size, size}, {-size * 0.3f, -size * 0.3f});
+  Place(lock, TopRight, {size, size}, {-size * 0.22f, -size * 0.22f});
   ui::Image& shackle =
       Shape("Shackle", lock, Top, {size * 0.62f, size * 0.7f}, {0.0f, 0.0f}, Rgb(0x9AA8B6));
   UseSprite(shackle, sprites.lockShackle);
@@ -77,8 +78,10 @@ void LockIcon(ui::Button& button, const LevelSprites& sprites, glm::vec2 cell) {
   auto& badge = button.gameObject().AddComponent<frontend::LockBadge>();
   badge.button = &button;
   badge.badge = &lock;
+  return badge;
 }
 constexpr glm::vec2 GridArea{1600.0f, 640.0f};
+constexpr int LastLevelOpenedByPlay = 10;
 constexpr float GridSpacing = 40.0f;
 constexpr int MaxGridColumns = 5;
 
@@ -120,7 +123,12 @@ ui::Button& LevelButton(GameObject& grid, const LevelSprites& sprites, int index
   button.onClick.AddListener([selection, index] {
     if (selection) selection->SelectLevel(index);
   });
-  LockIcon(button, sprites, cell);
+  frontend::LockBadge& badge = LockIcon(button, sprites, cell);
+  // Completions open levels up to 10; the skip video on a failed mission opens the rest.
+  if (index > LastLevelOpenedByPlay) {
+    badge.caption = &state;
+    badge.lockedCaption = "SKIP TO OPEN";
+  }
   return button;
 }
 

@@ -6,6 +6,8 @@ void LockBadge::LateUpdate() {
   if (!button || !badge) return;
   const bool locked = !button->interactable;
   if (badge->activeSelf() != locked) badge->SetActive(locked);
+  if (locked && caption && !lockedCaption.empty() && caption->text != lockedCaption)
+    caption->text = lockedCaption;
 }
 
 }  // namespace trailhead::frontend

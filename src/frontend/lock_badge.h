@@ -1,9 +1,12 @@
 #pragma once
 
+#include <string>
 #include "platform/engine/component.h"
 #include "platform/engine/game_object.h"
 #include "platform/engine/ref.h"
+
 #include "platform/ui/button.h"
+#include "platform/ui/text.h"
 
 namespace trailhead::frontend {
 
@@ -13,6 +16,10 @@ class LockBadge final : public engine::Component {
  public:
   engine::Ref<ui::Button> button;
   engine::Ref<engine::GameObject> badge;
+  /// While locked, `caption` reads `lockedCaption` instead, when that is not empty: how the
+  /// tile opens, where completing the one before does not open it.
+  engine::Ref<ui::Text> caption;
+  std::string lockedCaption;
 
   /// Engine hook, each frame after the updates, once the tiles have been styled.
   void LateUpdate() override;
