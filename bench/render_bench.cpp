@@ -160,10 +160,11 @@ void BM_LevelFrame(benchmark::State& state) {
   state.counters["triangles"] = rig.stats().triangles;
   state.counters["drawCalls"] = rig.stats().drawCalls;
 }
-// Arguments: window width, height, mode and level index. The heaviest shipped level by
-// triangles (Desert 1), and the first of the other two modes.
+// Arguments: window width, height, mode and level index. The heaviest shipped levels by
+// triangles (Desert 1 and Desert 14), and one of each other mode.
 BENCHMARK(BM_LevelFrame)
     ->Args({1280, 720, 1, 1})
+    ->Args({1280, 720, 1, 14})
     ->Args({1280, 720, 0, 0})
     ->Args({1280, 720, 2, 2})
     ->Unit(benchmark::kMillisecond)

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <optional>
 
 #include "platform/render/mesh_builder.h"
 #include "platform/render/palette.h"
@@ -413,7 +414,10 @@ constexpr float RutHalfTrackM = 0.85f;
 constexpr float RutWidthM = 0.55f;
 constexpr float RoadLiftM = 0.12f;
 constexpr float RutLiftM = 0.035f;
-constexpr float RoadStepM = 3.0f;
+// The verge rides a little higher than the road: it lies on unflattened ground, whose faces
+// bulge between the samples.
+constexpr float ShoulderLiftM = 0.16f;
+constexpr float RoadStepM = 4.0f;
 
 struct RoadFrame {
   glm::vec2 centre;
@@ -421,7 +425,12 @@ struct RoadFrame {
   float mitre;
 };
 
-std::vector<RoadFrame> Frames(const std::vector<glm::vec2>& points) {
+std::vector<RoadFrame> Frames(const std::vector<glm::vec2>& given) {
+  // Points a hair apart have no direction of their own and would kink the strips.
+  std::vector<glm::vec2> points;
+  for (const glm::vec2& p : given)
+    if (points.empty() || glm::length(p - points.back()) > 0.5f) points.push_back(p);
+  if (points.size() < 2) return {};
   std::vector<RoadFrame> frames;
   const auto direction = [&](std::size_t from, std::size_t to) {
     const glm::vec2 d = points[to] - points[from];
@@ -450,14 +459,26 @@ glm::vec3 GroundNormal(const physics::TerrainData& terrain, glm::vec2 p) {
 
 // A strip between two offsets across the road, each edge with its own colour and lift, laid on
 // the ground sample by sample.
+// With `plane`, the strip lies on the straight line between the ground at those two offsets
+// instead of on the ground itself: the ruts ride on the road's own surface, which spans the
+// whole flat part in one face.
 void Strip(render::Mesh& mesh, const physics::TerrainData& terrain,
            const std::vector<RoadFrame>& frames, glm::vec2 offsets, glm::vec2 lifts,
-           const std::function<glm::vec4(glm::vec2 xz, int edge)>& color) {
+           const std::function<glm::vec4(glm::vec2 xz, int edge)>& color,
+           std::optional<glm::vec2> plane = std::nullopt) {
   const auto first = static_cast<std::uint32_t>(mesh.vertices.size());
   for (const RoadFrame& frame : frames) {
+    const auto groundAt = [&](float offset) {
+      const glm::vec2 at = frame.centre + frame.side * (offset * frame.mitre);
+      return terrain.SurfaceHeightAt(at.x, at.y);
+    };
     for (int edge = 0; edge < 2; ++edge) {
       const glm::vec2 xz = frame.centre + frame.side * (offsets[edge] * frame.mitre);
-      const float y = terrain.SurfaceHeightAt(xz.x, xz.y) + lifts[edge];
+      float y = terrain.SurfaceHeightAt(xz.x, xz.y) + lifts[edge];
+      if (plane) {
+        const float t = (offsets[edge] - plane->x) / (plane->y - plane->x);
+        y = glm::mix(groundAt(plane->x), groundAt(plane->y), t) + lifts[edge];
+      }
       mesh.vertices.push_back(
           {{xz.x, y, xz.y}, GroundNormal(terrain, xz), color(xz, edge), {xz.x, xz.y}});
     }
@@ -505,13 +526,21 @@ render::Mesh LevelRoadMesh(const physics::TerrainData& terrain, int mode) {
     const auto fixed = [](glm::vec4 c) { return [c](glm::vec2, int) { return c; }; };
     Strip(mesh, terrain, frames, {-inner, inner}, {RoadLiftM, RoadLiftM}, fixed(surface));
     // Left shoulder runs outer to inner, right inner to outer: the verge colour on the outside.
-    Strip(mesh, terrain, frames, {-outer, -inner}, {RoadLiftM * 0.5f, RoadLiftM},
-          [&](glm::vec2 xz, int edge) { return edge == 0 ? groundAt(xz) : surface; });
-    Strip(mesh, terrain, frames, {inner, outer}, {RoadLiftM, RoadLiftM * 0.5f},
-          [&](glm::vec2 xz, int edge) { return edge == 1 ? groundAt(xz) : surface; });
+    // Each shoulder in two, so that it follows the unflattened ground between its edges.
+    const float mid = 0.5f * (inner + outer);
+    const auto blend = [&](glm::vec2 xz) { return glm::mix(groundAt(xz), surface, 0.5f); };
+    Strip(mesh, terrain, frames, {-outer, -mid}, {ShoulderLiftM, ShoulderLiftM},
+          [&](glm::vec2 xz, int edge) { return edge == 0 ? groundAt(xz) : blend(xz); });
+    Strip(mesh, terrain, frames, {-mid, -inner}, {ShoulderLiftM, RoadLiftM},
+          [&](glm::vec2 xz, int edge) { return edge == 0 ? blend(xz) : surface; });
+    Strip(mesh, terrain, frames, {inner, mid}, {RoadLiftM, ShoulderLiftM},
+          [&](glm::vec2 xz, int edge) { return edge == 1 ? blend(xz) : surface; });
+    Strip(mesh, terrain, frames, {mid, outer}, {ShoulderLiftM, ShoulderLiftM},
+          [&](glm::vec2 xz, int edge) { return edge == 1 ? groundAt(xz) : blend(xz); });
     for (const float centre : {-RutHalfTrackM, RutHalfTrackM}) {
       const glm::vec2 across(centre - 0.5f * RutWidthM, centre + 0.5f * RutWidthM);
-      Strip(mesh, terrain, frames, across, glm::vec2(RoadLiftM + RutLiftM), fixed(rut));
+      Strip(mesh, terrain, frames, across, glm::vec2(RoadLiftM + RutLiftM), fixed(rut),
+            glm::vec2(-inner, inner));
     }
   }
   mesh.MarkChanged();
