@@ -15,9 +15,13 @@
 #include <vector>
 
 #include "content/environment_setup.h"
+#include "content/level_definition.h"
+#include "content/level_template.h"
 #include "content/showcase_scene.h"
 #include "content/vehicle_template.h"
 #include "platform/engine/engine.h"
+#include "platform/engine/resources.h"
+#include "platform/physics/physics_world.h"
 #include "platform/render/camera.h"
 #include "platform/render/mesh_builder.h"
 #include "platform/render/mesh_renderer.h"
@@ -41,6 +45,7 @@ class OffscreenRig {
   OffscreenRig(int width, int height, int quality, int sampleLimit,
                std::function<void(engine::Scene&)> build) {
     ::setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    engine_.AddSystem(&physics_);
     render::WindowOptions options;
     options.width = width;
     options.height = height;
@@ -64,6 +69,7 @@ class OffscreenRig {
     engine_.RemoveSystem(renderer_.get());
     engine_.RemoveSystem(&ui_);
     engine_.RemoveSystem(window_.get());
+    engine_.RemoveSystem(&physics_);
     renderer_.reset();
     window_.reset();
   }
@@ -73,6 +79,7 @@ class OffscreenRig {
   const render::RenderStats& stats() const { return renderer_->stats(); }
 
  private:
+  physics::PhysicsWorld physics_;
   engine::Engine engine_;
   ui::UiSystem ui_{engine_};
   std::unique_ptr<render::Window> window_;
@@ -162,6 +169,55 @@ void BM_EmptyFrame(benchmark::State& state) {
 BENCHMARK(BM_EmptyFrame)
     ->Args({1280, 720, 0})
     ->Args({1280, 720, 2})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
+// A shipped level as the driver sees it after the intro: its ground, roads, scenery and zones
+// under the mode's sky, from a chase camera behind the start, looking along the jeep's way.
+void BuildLevelView(engine::Scene&, int mode, int index) {
+  const std::filesystem::path content = TRAILHEAD_SOURCE_CONTENT_DIR;
+  std::string error;
+  const std::optional<content::LevelLists> lists = content::LoadLevelLists(content, &error);
+  if (!lists || mode < 0 || mode >= content::LevelLists::ModeCount) return;
+  const std::vector<std::string>& names = lists->modes[static_cast<std::size_t>(mode)];
+  if (index < 0 || index >= static_cast<int>(names.size())) return;
+  const auto level = content::PrepareLevel(content, names[static_cast<std::size_t>(index)], &error);
+  if (level == nullptr) return;
+  content::AddSkyAndSun(static_cast<render::Environment>(mode), 1.0f,
+                        glm::normalize(glm::vec3(-0.45f, -0.62f, 0.64f)));
+  content::BuildLevel(*level);
+  const content::LevelPose& start = level->definition.start;
+  const float yaw = glm::radians(start.yawDeg);
+  const glm::vec2 forward(std::sin(yaw), std::cos(yaw));
+  const glm::vec2 eye = start.xzM - forward * 8.0f;
+  const float ground = level->terrain->HeightAt(eye.x, eye.y);
+  engine::GameObject& object = engine::GameObject::Create("Main Camera");
+  object.tag = "MainCamera";
+  object.AddComponent<render::Camera>().farClipPlane = 600.0f;
+  object.transform.SetPosition({eye.x, ground + 3.5f, eye.y});
+  const glm::vec2 ahead = start.xzM + forward * 25.0f;
+  object.transform.LookAt({ahead.x, level->terrain->HeightAt(ahead.x, ahead.y) + 1.0f, ahead.y});
+}
+
+void BM_LevelFrame(benchmark::State& state) {
+  const int mode = static_cast<int>(state.range(2));
+  const int index = static_cast<int>(state.range(3));
+  OffscreenRig rig(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)), 2, 0,
+                   [mode, index](engine::Scene& s) { BuildLevelView(s, mode, index); });
+  if (!Ready(state, rig)) return;
+  for (auto _ : state) rig.Frame();
+  state.counters["fps"] =
+      benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+  state.counters["triangles"] = rig.stats().triangles;
+  state.counters["drawCalls"] = rig.stats().drawCalls;
+}
+// Arguments: window width, height, mode and level index. The heaviest shipped levels by
+// triangles (Desert 1 and Desert 14), and one of each other mode.
+BENCHMARK(BM_LevelFrame)
+    ->Args({1280, 720, 1, 1})
+    ->Args({1280, 720, 1, 14})
+    ->Args({1280, 720, 0, 0})
+    ->Args({1280, 720, 2, 2})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 

@@ -52,6 +52,8 @@ DrivingStyle DrivingStyle::Gentle() {
   style.steerRatePerS = 1.6f;
   style.maxSlopeDeg = 10.0f;
   style.crestMs2 = 2.0f;
+  style.cargoCruiseCapKmh = 40.0f;
+  style.cargoCornerCapKmh = 12.0f;
   return style;
 }
 
@@ -64,6 +66,10 @@ DrivingStyle FittedTo(const DrivingStyle& style, const CarPose& car) {
     fitted.cornerKmh = std::sqrt(style.cornerKmh2PerGrip * std::max(car.gripSlip, 0.1f));
   if (style.brakingShare > 0.0f)
     fitted.brakingMs2 = std::max(style.brakingShare * car.brakeMs2, 0.5f);
+  if (style.cargoCruiseCapKmh > 0.0f)
+    fitted.cruiseKmh = std::min(fitted.cruiseKmh, style.cargoCruiseCapKmh);
+  if (style.cargoCornerCapKmh > 0.0f)
+    fitted.cornerKmh = std::min(fitted.cornerKmh, style.cargoCornerCapKmh);
   fitted.cornerKmh = std::min(fitted.cornerKmh, fitted.cruiseKmh);
   return fitted;
 }

@@ -51,6 +51,10 @@ struct DrivingStyle {
   float cruiseShareOfTop = 0.0f;
   float cornerKmh2PerGrip = 0.0f;
   float brakingShare = 0.0f;
+  /// Loose cargo tolerates only so much, however fast the car could go: above 0, the fitted
+  /// cruise and corner speeds stay below these, km/h.
+  float cargoCruiseCapKmh = 0.0f;
+  float cargoCornerCapKmh = 0.0f;
 
   /// The usual style, and the soft one for levels that carry cargo.
   static DrivingStyle Normal();

@@ -197,7 +197,7 @@ void BuildGameplayScene(engine::Scene& /*scene*/, const std::filesystem::path& c
   manager.snowlevels = lists.levels.modes[2];
 
   manager.sky = &AddSkyAndSun(render::Environment::Jungle, 1.0f,
-                              glm::normalize(glm::vec3(-0.4f, -1.0f, 0.6f)));
+                              glm::normalize(glm::vec3(-0.45f, -0.62f, 0.64f)));
   manager.skyboxJungle = render::Atmosphere::ForEnvironment(render::Environment::Jungle);
   manager.skyboxDesert = render::Atmosphere::ForEnvironment(render::Environment::Desert);
   manager.skyboxSnow = render::Atmosphere::ForEnvironment(render::Environment::Snow);

@@ -1,6 +1,9 @@
 #include "content/level_checker.h"
 
+#include <cmath>
+#include <cstdio>
 #include <memory>
+#include <optional>
 #include <set>
 #include <system_error>
 
@@ -19,6 +22,29 @@ constexpr const char* ModeNames[LevelLists::ModeCount] = {"Jungle", "Desert", "S
 constexpr float HeadingReachM = 4.0f;
 
 std::string Field(const std::string& list, std::size_t i) { return list + "/" + std::to_string(i); }
+
+// The set-piece stands on levelled ground beyond the bay, which the level loader cannot judge
+// without the terrain and its fail zones.
+void CheckDestinationPlacement(const LevelDefinition& level, const std::string& file,
+                               std::vector<std::string>& out) {
+  // The set-piece needs room on the terrain beyond the bay: its pad reaches 11 m round it.
+  if (level.destination) {
+    const float yaw = glm::radians(level.parking.pose.yawDeg);
+    const glm::vec2 at = level.parking.pose.xzM +
+                         glm::vec2(std::sin(yaw), std::cos(yaw)) * level.destination->distanceM;
+    constexpr float RoomM = 11.0f;
+    if (glm::any(glm::lessThan(at, glm::vec2(RoomM))) ||
+        glm::any(glm::greaterThan(at, glm::vec2(level.terrain.sizeM - RoomM))))
+      out.push_back(file + ": /destination: lies too near the terrain's edge beyond the bay");
+    for (std::size_t i = 0; i < level.failZones.size(); ++i) {
+      const LevelWater& water = level.failZones[i];
+      if (glm::all(glm::greaterThan(at, water.minXZM - glm::vec2(RoomM))) &&
+          glm::all(glm::lessThan(at, water.maxXZM + glm::vec2(RoomM))))
+        out.push_back(file + ": /destination: its ground reaches into fail zone " +
+                      std::to_string(i));
+    }
+  }
+}
 
 int CountTriangles(const engine::GameObject& root) {
   int count = 0;
@@ -182,6 +208,7 @@ void CheckLevels(const std::filesystem::path& contentDir, ContentReport& report)
         continue;
       }
       const LevelDefinition& definition = level->definition;
+      CheckDestinationPlacement(definition, file.string(), report.problems);
       if (definition.mode != mode) {
         report.problems.push_back(file.string() + ": /mode: is " + std::to_string(definition.mode) +
                                   " but levels.json lists " + name + " under " + ModeNames[mode] +

@@ -152,6 +152,25 @@ LevelAreaTrigger ReadAreaTrigger(const JsonValue& value) {
   return area;
 }
 
+LevelDestination ReadDestination(const JsonValue& value) {
+  LevelDestination destination;
+  if (!value.ExpectObject()) return destination;
+  std::string kind;
+  value.Read("kind", &kind, Required);
+  bool known = false;
+  for (int i = 0; i < DestinationKindCount; ++i) {
+    if (kind == DestinationKindName(static_cast<DestinationKind>(i))) {
+      destination.kind = static_cast<DestinationKind>(i);
+      known = true;
+    }
+  }
+  if (!known)
+    value.Member("kind").Fail(
+        "must be one of village, lodge, plantation, camp, station, dig, hut, post");
+  value.Read("distanceM", &destination.distanceM);
+  return destination;
+}
+
 LevelCargo ReadCargo(const JsonValue& value) {
   LevelCargo cargo;
   if (!value.ExpectObject()) return cargo;
@@ -231,6 +250,8 @@ LevelDefinition ReadLevel(const JsonValue& document) {
   });
   if (const JsonValue cargo = document.Member("cargo"); cargo.present())
     level.cargo = ReadCargo(cargo);
+  if (const JsonValue destination = document.Member("destination"); destination.present())
+    level.destination = ReadDestination(destination);
   document.ReadList("doors", &level.doors, Optional, ReadDoor);
   level.parking = ReadBox(document.Require("parking"), {6.0f, 3.0f, 8.0f});
   document.ReadList("props", &level.props, Optional, ReadProp);
@@ -491,6 +512,28 @@ std::optional<LevelDefinition> LevelDefinition::Read(engine::JsonReader& reader,
   return std::nullopt;
 }
 
+const char* DestinationKindName(DestinationKind kind) {
+  switch (kind) {
+    case DestinationKind::Village:
+      return "village";
+    case DestinationKind::Lodge:
+      return "lodge";
+    case DestinationKind::Plantation:
+      return "plantation";
+    case DestinationKind::Camp:
+      return "camp";
+    case DestinationKind::Station:
+      return "station";
+    case DestinationKind::DigSite:
+      return "dig";
+    case DestinationKind::Hut:
+      return "hut";
+    case DestinationKind::BorderPost:
+      return "post";
+  }
+  return "village";
+}
+
 std::optional<LevelDefinition> LevelDefinition::Parse(const nlohmann::json& document,
                                                       std::string* error) {
   engine::JsonReader reader;
@@ -531,6 +574,8 @@ std::vector<std::string> LevelDefinition::Validate(const std::string& file) cons
   CheckActors(*this, problems);
   if (cargo && (cargo->count < 1 || cargo->count > 6))
     problems.Add("/cargo/count", "must be from 1 to 6 pieces");
+  if (destination && !(destination->distanceM >= 8.0f && destination->distanceM <= 40.0f))
+    problems.Add("/destination/distanceM", "must be from 8 to 40 m");
   return problems.Take();
 }
 

@@ -82,6 +82,19 @@ struct LevelAreaTrigger {
   float contentYawDeg = 0.0f;                  // relative to the box's heading
 };
 
+/// What waits beyond the parking bay, matching the objective's words.
+enum class DestinationKind { Village, Lodge, Plantation, Camp, Station, DigSite, Hut, BorderPost };
+
+/// The set-piece the mission ends at: built beyond the far end of the parking bay, facing it.
+struct LevelDestination {
+  DestinationKind kind = DestinationKind::Village;
+  float distanceM = 12.0f;  // from the bay's centre to the set-piece's centre
+};
+
+/// The name a destination kind has in the files ("village"...).
+const char* DestinationKindName(DestinationKind kind);
+inline constexpr int DestinationKindCount = 8;
+
 struct LevelCargo {
   mission::DeliveryItem kind = mission::DeliveryItem::Box;
   int count = 0;
@@ -132,6 +145,7 @@ struct LevelDefinition {
   std::vector<LevelAreaTrigger> areaTriggers;
   std::vector<LevelBox> pickUpZones;
   std::optional<LevelCargo> cargo;
+  std::optional<LevelDestination> destination;
   std::vector<LevelDoor> doors;
   LevelBox parking;
   std::vector<LevelProp> props;

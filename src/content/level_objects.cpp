@@ -1,6 +1,7 @@
 #include "content/level_objects.h"
 
 #include "content/intro_carriers.h"
+#include "content/level_destination.h"
 
 #include <algorithm>
 #include <cmath>
@@ -424,6 +425,15 @@ engine::GameObject& LevelObjects::Parking(const LevelBox& box) {
                       At({-0.25f, 3.3f, box.sizeM.z * 0.5f + 0.52f}));
   MeshBuilder::Append(marks, MeshBuilder::Box({0.55f, 0.45f, 0.16f}, Rgb(Marking)),
                       At({0.05f, 3.55f, box.sizeM.z * 0.5f + 0.52f}));
+  // Cones at the bay's corners, so that it reads as a bay from the road.
+  for (const float x : {-0.5f, 0.5f}) {
+    for (const float z : {-0.5f, 0.5f}) {
+      const glm::vec3 corner(x * (box.sizeM.x + 0.8f), 0.35f, z * (box.sizeM.z + 0.8f));
+      MeshBuilder::Append(marks, MeshBuilder::Cone(0.28f, 0.7f, 8, Rgb(ConeOrange)), At(corner));
+      MeshBuilder::Append(marks, MeshBuilder::Box({0.7f, 0.06f, 0.7f}, Rgb(ConeOrange)),
+                          At(corner - glm::vec3(0.0f, 0.32f, 0.0f)));
+    }
+  }
   AddMesh(lines, std::move(marks));
   engine::GameObject& fill = engine::GameObject::Create("Fill", &parking);
   fill.transform.SetLocalPosition({0.0f, 0.05f, 0.0f});
@@ -431,6 +441,18 @@ engine::GameObject& LevelObjects::Parking(const LevelBox& box) {
           Translucent(1.0f));
   parking.SetActive(false);
   return parking;
+}
+
+engine::GameObject& LevelObjects::Destination(const LevelDestination& destination,
+                                              const LevelBox& parking) {
+  const float yaw = glm::radians(parking.pose.yawDeg);
+  const glm::vec2 xz =
+      parking.pose.xzM + glm::vec2(std::sin(yaw), std::cos(yaw)) * destination.distanceM;
+  engine::GameObject& object = engine::GameObject::Create("Destination", &parent_);
+  object.transform.SetPositionAndRotation({xz.x, terrain_.HeightAt(xz.x, xz.y), xz.y},
+                                          engine::EulerToQuat({0.0f, parking.pose.yawDeg, 0.0f}));
+  AddMesh(object, DestinationMesh(destination.kind));
+  return object;
 }
 
 }  // namespace trailhead::content

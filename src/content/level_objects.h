@@ -43,6 +43,9 @@ class LevelObjects {
   engine::GameObject& Pedestrian(const LevelPedestrian& pedestrian, int index);
   /// "ParkingPoint", tagged so, authored inactive.
   engine::GameObject& Parking(const LevelBox& box);
+  /// "Destination": the set-piece beyond the far end of the parking bay, facing it. Scenery
+  /// only: the mission ends in the bay, in front of it.
+  engine::GameObject& Destination(const LevelDestination& destination, const LevelBox& parking);
 
  private:
   engine::GameObject& Place(const std::string& name, const LevelPose& pose, float lift);

@@ -6,6 +6,7 @@
 #include <system_error>
 #include <utility>
 
+#include "content/level_backdrop.h"
 #include "content/level_cargo.h"
 #include "content/level_objects.h"
 #include "content/level_terrain.h"
@@ -19,6 +20,7 @@
 #include "platform/physics/terrain_collider.h"
 #include "platform/render/mesh_renderer.h"
 #include "platform/render/palette.h"
+#include "world/sky_follow.h"
 
 namespace trailhead::content {
 namespace {
@@ -84,12 +86,31 @@ void AddGround(engine::GameObject& root, const PreparedLevel& level) {
   ground.layer = physics::Layers::Terrain;
   // In tiles, so that the renderer leaves out those behind the camera.
   const auto material = std::make_shared<render::Material>();
-  for (const std::shared_ptr<const render::Mesh>& tile : level.ground) {
+  for (std::size_t i = 0; i < level.ground.size(); ++i) {
     engine::GameObject& part = engine::GameObject::Create("Terrain Tile", &ground);
     part.layer = physics::Layers::Terrain;
-    part.AddComponent<render::MeshRenderer>(tile, material);
+    auto& renderer = part.AddComponent<render::MeshRenderer>(level.ground[i], material);
+    if (i < level.distantGround.size()) {
+      renderer.distantMesh = level.distantGround[i];
+      renderer.distantFromM = GroundDistantFromM;
+    }
   }
   ground.AddComponent<physics::TerrainCollider>().SetTerrain(level.terrain);
+  // Off the terrain layer: nothing drives on it, and the ground's raycasts never find it.
+  engine::GameObject& backdrop = engine::GameObject::Create("Backdrop", &root);
+  for (const std::shared_ptr<const render::Mesh>& piece : level.backdrop) {
+    engine::GameObject& part = engine::GameObject::Create("Backdrop Piece", &backdrop);
+    part.AddComponent<render::MeshRenderer>(piece, material);
+  }
+  if (level.clouds != nullptr && !level.clouds->vertices.empty()) {
+    // Clear of the fog, which would wash them into the sky they stand in.
+    auto sky = std::make_shared<render::Material>();
+    sky->fog = false;
+    sky->lit = false;
+    engine::GameObject& clouds = engine::GameObject::Create("Clouds", &root);
+    clouds.AddComponent<render::MeshRenderer>(level.clouds, sky);
+    clouds.AddComponent<world::SkyFollow>();
+  }
   render::Mesh roads = LevelRoadMesh(*level.terrain, level.definition.mode);
   if (roads.vertices.empty()) return;
   engine::GameObject& road = engine::GameObject::Create("Roads", &root);
@@ -158,6 +179,12 @@ std::shared_ptr<const PreparedLevel> PrepareLevel(const std::filesystem::path& c
   level->waterHeightsM = std::move(ground.waterHeightsM);
   for (render::Mesh& tile : LevelGroundTiles(*level->terrain, level->definition))
     level->ground.push_back(std::make_shared<const render::Mesh>(std::move(tile)));
+  for (render::Mesh& tile : LevelDistantGroundTiles(*level->terrain, level->definition))
+    level->distantGround.push_back(std::make_shared<const render::Mesh>(std::move(tile)));
+  for (render::Mesh& piece : LevelBackdrop(*level->terrain, level->definition.mode))
+    level->backdrop.push_back(std::make_shared<const render::Mesh>(std::move(piece)));
+  level->clouds =
+      std::make_shared<const render::Mesh>(LevelClouds(level->definition.mode, NameSeed(name)));
   level->scenery = MakeLevelScenery(level->definition, *level->terrain, NameSeed(name));
   cache.Store<PreparedLevel>(file, stamp, level);
   return level;
@@ -168,7 +195,9 @@ engine::GameObject& BuildLevel(const PreparedLevel& level) {
   engine::GameObject& root = engine::GameObject::Create(level.name);
   AddGround(root, level);
   // Routes keep to the lines the scenery was kept off, whatever solid pieces stand further out.
-  root.AddComponent<nav::NavSurface>().settings.obstacleLayers = ~(1u << physics::Layers::Scenery);
+  auto& surface = root.AddComponent<nav::NavSurface>();
+  surface.settings.obstacleLayers = ~(1u << physics::Layers::Scenery);
+  surface.settings.offRoadCost = OffRoadRouteCost;
   LevelObjects objects(root, *level.terrain);
   AddZones(objects, level);
   AddLevelScenery(root, level.scenery);
@@ -182,6 +211,7 @@ engine::GameObject& BuildLevel(const PreparedLevel& level) {
   info.truckEndPos = &objects.Pose("TruckFinalPos", d.end);
   info.camEndPos = &objects.Pose("CamEndPos", d.cameraEnd);
   info.parkingPoint = &objects.Parking(d.parking);
+  if (d.destination) objects.Destination(*d.destination, d.parking);
   info.introPath = &objects.IntroPath(d.introPathM);
   if (d.cargo && d.cargo->count > 0) BuildCargo(*d.cargo, root, start, *level.terrain);
   return root;

@@ -41,7 +41,10 @@ struct PreparedLevel {
   LevelDefinition definition;
   std::shared_ptr<const physics::TerrainData> terrain;
   std::vector<float> waterHeightsM;  // surface of each fail zone, world height
-  std::vector<std::shared_ptr<const render::Mesh>> ground;  // tiles
+  std::vector<std::shared_ptr<const render::Mesh>> ground;         // tiles
+  std::vector<std::shared_ptr<const render::Mesh>> distantGround;  // the same, coarser
+  std::vector<std::shared_ptr<const render::Mesh>> backdrop;       // the land around, in pieces
+  std::shared_ptr<const render::Mesh> clouds;                      // over the camera
   LevelScenery scenery;
 };
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <optional>
 
 #include "platform/render/mesh_builder.h"
 #include "platform/render/palette.h"
@@ -125,12 +126,14 @@ struct ModeColors {
   glm::vec4 bank;
 };
 
+glm::vec4 Shade(glm::vec4 color, float factor) { return {glm::vec3(color) * factor, color.a}; }
+
 ModeColors ColorsOf(int mode) {
   switch (mode) {
     case 1:
       // A packed track of grit between the two sands, so that it reads on the dunes.
       return {Rgb(Palette::Sand), Rgb(Palette::SandDark), Rgb(Palette::DesertRock),
-              glm::mix(Rgb(Palette::DesertRock), Rgb(Palette::SandDark), 0.35f),
+              Shade(glm::mix(Rgb(Palette::DesertRock), Rgb(Palette::SandDark), 0.2f), 0.9f),
               Rgb(Palette::DesertRock)};
     case 2:
       // A ploughed track, grit showing through, so that it still reads under the snow fog.
@@ -141,8 +144,6 @@ ModeColors ColorsOf(int mode) {
               Rgb(Palette::JungleFoliage), Rgb(Palette::MudRoad), Rgb(Palette::MudRoad)};
   }
 }
-
-glm::vec4 Shade(glm::vec4 color, float factor) { return {glm::vec3(color) * factor, color.a}; }
 
 bool OnIcePad(const glm::vec2& xz, const std::vector<LevelPad>& pads) {
   for (const LevelPad& pad : pads) {
@@ -182,10 +183,11 @@ class GroundPainter {
     const float patch = 0.65f * Patches(xz, 41.0f) + 0.35f * Patches(xz, 13.0f);
     glm::vec4 color = glm::mix(colors_.ground, colors_.groundLight, Smooth(0.38f, 0.62f, patch));
     color = glm::mix(color, colors_.steep, Smooth(0.93f, 0.82f, normal.y));
-    // The road's verge fades into the ground, so that the cells along it do not zigzag.
+    // Under the road's own mesh the ground takes the road's colour, so that a face peeking
+    // through it does not show; beyond, the road's shoulder blends into the ground.
     const float road = RoadEdgeDistanceM(terrain_, xz);
     color = glm::mix(color, colors_.bank, bank);
-    return glm::mix(colors_.road, color, Smooth(0.3f, 4.0f, road));
+    return road < -0.5f ? colors_.road : color;
   }
 
   const physics::TerrainData& terrain_;
@@ -240,6 +242,13 @@ LevelGround GenerateLevelGround(const LevelDefinition& level) {
   const LevelBox& parking = level.parking;
   addPad(parking.pose.xzM, 0.5f * glm::length(glm::vec2(parking.sizeM.x, parking.sizeM.z)) + 1.5f,
          5.0f);
+  // The set-piece beyond the bay stands on level ground.
+  if (level.destination) {
+    const float yaw = glm::radians(parking.pose.yawDeg);
+    addPad(
+        parking.pose.xzM + glm::vec2(std::sin(yaw), std::cos(yaw)) * level.destination->distanceM,
+        11.0f, 8.0f);
+  }
 
   LevelGround ground;
   for (const LevelWater& water : level.failZones) {
@@ -284,7 +293,84 @@ render::Mesh HeightfieldCells(const physics::TerrainData& terrain, const GroundP
   return mesh;
 }
 
+// The cells [first, end) with every `step`-th vertex, and a skirt down from the border.
+render::Mesh CoarseCells(const physics::TerrainData& terrain, const GroundPaint& paint,
+                         glm::ivec2 first, glm::ivec2 end, int step) {
+  constexpr float SkirtM = 2.5f;
+  render::Mesh mesh;
+  const auto triangle = [&](const glm::vec3& a, const glm::vec3& b, const glm::vec3& c, int x,
+                            int z, int half, const glm::vec4* fixed) {
+    const glm::vec3 normal = glm::normalize(glm::cross(b - a, c - a));
+    const glm::vec4 color =
+        fixed != nullptr ? *fixed : paint((a + b + c) / 3.0f, normal, x, z, half);
+    const auto firstIndex = static_cast<std::uint32_t>(mesh.vertices.size());
+    for (const glm::vec3& corner : {a, b, c})
+      mesh.vertices.push_back({corner, normal, color, {corner.x, corner.z}});
+    mesh.indices.insert(mesh.indices.end(), {firstIndex, firstIndex + 1, firstIndex + 2});
+  };
+  const auto next = [&](int v, int last) { return std::min(v + step, last); };
+  for (int z = first.y; z < end.y; z = next(z, end.y)) {
+    for (int x = first.x; x < end.x; x = next(x, end.x)) {
+      const int x1 = next(x, end.x);
+      const int z1 = next(z, end.y);
+      const glm::vec3 p00 = terrain.VertexPosition(x, z);
+      const glm::vec3 p10 = terrain.VertexPosition(x1, z);
+      const glm::vec3 p01 = terrain.VertexPosition(x, z1);
+      const glm::vec3 p11 = terrain.VertexPosition(x1, z1);
+      triangle(p00, p01, p10, x, z, 0, nullptr);
+      triangle(p10, p01, p11, x, z, 1, nullptr);
+    }
+  }
+  // The skirt runs round the tile's border through every fine vertex, so that its top edge is
+  // the fine neighbour's edge exactly; its faces look outwards, where the neighbour is.
+  const glm::vec3 centre =
+      0.5f * (terrain.VertexPosition(first.x, first.y) + terrain.VertexPosition(end.x, end.y));
+  const glm::vec4 color = paint(centre, {0.0f, 1.0f, 0.0f}, first.x, first.y, 0);
+  const auto skirt = [&](glm::ivec2 from, glm::ivec2 direction, int count) {
+    for (int i = 0; i < count; ++i) {
+      const glm::ivec2 a = from + direction * i;
+      const glm::ivec2 b = a + direction;
+      const glm::vec3 ta = terrain.VertexPosition(a.x, a.y);
+      const glm::vec3 tb = terrain.VertexPosition(b.x, b.y);
+      const glm::vec3 ba = ta - glm::vec3(0.0f, SkirtM, 0.0f);
+      const glm::vec3 bb = tb - glm::vec3(0.0f, SkirtM, 0.0f);
+      const glm::vec3 outward = 0.5f * (ta + tb) - centre;
+      if (glm::dot(glm::cross(tb - ta, bb - ta), glm::vec3(outward.x, 0.0f, outward.z)) > 0.0f) {
+        triangle(ta, tb, bb, 0, 0, 0, &color);
+        triangle(ta, bb, ba, 0, 0, 0, &color);
+      } else {
+        triangle(ta, bb, tb, 0, 0, 0, &color);
+        triangle(ta, ba, bb, 0, 0, 0, &color);
+      }
+    }
+  };
+  const glm::ivec2 size = end - first;
+  skirt(first, {1, 0}, size.x);
+  skirt({first.x, end.y}, {1, 0}, size.x);
+  skirt(first, {0, 1}, size.y);
+  skirt({end.x, first.y}, {0, 1}, size.y);
+  mesh.MarkChanged();
+  return mesh;
+}
+
 }  // namespace
+
+std::vector<render::Mesh> HeightfieldTilesCoarse(const physics::TerrainData& terrain,
+                                                 const GroundPaint& paint, int tilesPerSide,
+                                                 int step) {
+  const int cells = terrain.resolution - 1;
+  const int tiles = std::clamp(tilesPerSide, 1, std::max(cells, 1));
+  std::vector<render::Mesh> meshes;
+  for (int tz = 0; tz < tiles; ++tz) {
+    for (int tx = 0; tx < tiles; ++tx) {
+      const glm::ivec2 first(tx * cells / tiles, tz * cells / tiles);
+      const glm::ivec2 end((tx + 1) * cells / tiles, (tz + 1) * cells / tiles);
+      if (end.x > first.x && end.y > first.y)
+        meshes.push_back(CoarseCells(terrain, paint, first, end, std::max(step, 1)));
+    }
+  }
+  return meshes;
+}
 
 render::Mesh HeightfieldMesh(const physics::TerrainData& terrain, const GroundPaint& paint) {
   const int cells = terrain.resolution - 1;
@@ -318,16 +404,144 @@ std::vector<render::Mesh> LevelGroundTiles(const physics::TerrainData& terrain,
       GroundTilesPerSide);
 }
 
+namespace {
+
+// A road's cross-section, from its left verge to its right, in metres from the centre line:
+// the shoulder fades from the road's colour into the ground's, and two darker ruts run where
+// the wheels of the traffic before wore them.
+constexpr float ShoulderM = 3.2f;
+constexpr float RutHalfTrackM = 0.85f;
+constexpr float RutWidthM = 0.55f;
+constexpr float RoadLiftM = 0.12f;
+constexpr float RutLiftM = 0.035f;
+// The verge rides a little higher than the road: it lies on unflattened ground, whose faces
+// bulge between the samples.
+constexpr float ShoulderLiftM = 0.16f;
+constexpr float RoadStepM = 4.0f;
+
+struct RoadFrame {
+  glm::vec2 centre;
+  glm::vec2 side;  // unit, to the right
+  float mitre;
+};
+
+std::vector<RoadFrame> Frames(const std::vector<glm::vec2>& given) {
+  // Points a hair apart have no direction of their own and would kink the strips.
+  std::vector<glm::vec2> points;
+  for (const glm::vec2& p : given)
+    if (points.empty() || glm::length(p - points.back()) > 0.5f) points.push_back(p);
+  if (points.size() < 2) return {};
+  std::vector<RoadFrame> frames;
+  const auto direction = [&](std::size_t from, std::size_t to) {
+    const glm::vec2 d = points[to] - points[from];
+    const float length = glm::length(d);
+    return length > 1e-6f ? d / length : glm::vec2(0.0f, 1.0f);
+  };
+  for (std::size_t i = 0; i < points.size(); ++i) {
+    const glm::vec2 in = direction(i == 0 ? 0 : i - 1, i == 0 ? 1 : i);
+    const glm::vec2 out =
+        direction(i + 1 < points.size() ? i : i - 1, i + 1 < points.size() ? i + 1 : i);
+    glm::vec2 tangent = in + out;
+    tangent = glm::length(tangent) > 1e-6f ? glm::normalize(tangent) : out;
+    // Right of forward in the left-handed world (+Z forward, +X right).
+    const glm::vec2 side(tangent.y, -tangent.x);
+    frames.push_back({points[i], side, 1.0f / std::max(0.6f, glm::dot(tangent, out))});
+  }
+  return frames;
+}
+
+glm::vec3 GroundNormal(const physics::TerrainData& terrain, glm::vec2 p) {
+  const float e = std::max(terrain.cellSizeM, 1.0f);
+  const float dx = terrain.HeightAt(p.x + e, p.y) - terrain.HeightAt(p.x - e, p.y);
+  const float dz = terrain.HeightAt(p.x, p.y + e) - terrain.HeightAt(p.x, p.y - e);
+  return glm::normalize(glm::vec3(-dx, 2.0f * e, -dz));
+}
+
+// A strip between two offsets across the road, each edge with its own colour and lift, laid on
+// the ground sample by sample.
+// With `plane`, the strip lies on the straight line between the ground at those two offsets
+// instead of on the ground itself: the ruts ride on the road's own surface, which spans the
+// whole flat part in one face.
+void Strip(render::Mesh& mesh, const physics::TerrainData& terrain,
+           const std::vector<RoadFrame>& frames, glm::vec2 offsets, glm::vec2 lifts,
+           const std::function<glm::vec4(glm::vec2 xz, int edge)>& color,
+           std::optional<glm::vec2> plane = std::nullopt) {
+  const auto first = static_cast<std::uint32_t>(mesh.vertices.size());
+  for (const RoadFrame& frame : frames) {
+    const auto groundAt = [&](float offset) {
+      const glm::vec2 at = frame.centre + frame.side * (offset * frame.mitre);
+      return terrain.SurfaceHeightAt(at.x, at.y);
+    };
+    for (int edge = 0; edge < 2; ++edge) {
+      const glm::vec2 xz = frame.centre + frame.side * (offsets[edge] * frame.mitre);
+      float y = terrain.SurfaceHeightAt(xz.x, xz.y) + lifts[edge];
+      if (plane) {
+        const float t = (offsets[edge] - plane->x) / (plane->y - plane->x);
+        y = glm::mix(groundAt(plane->x), groundAt(plane->y), t) + lifts[edge];
+      }
+      mesh.vertices.push_back(
+          {{xz.x, y, xz.y}, GroundNormal(terrain, xz), color(xz, edge), {xz.x, xz.y}});
+    }
+  }
+  for (std::uint32_t i = 0; i + 1 < frames.size(); ++i) {
+    const std::uint32_t l0 = first + 2 * i;
+    const std::uint32_t r0 = l0 + 1;
+    const std::uint32_t l1 = l0 + 2;
+    const std::uint32_t r1 = l0 + 3;
+    // Wound as the ground's faces are, so that the same side faces up.
+    mesh.indices.insert(mesh.indices.end(), {l0, l1, r0, r0, l1, r1});
+  }
+}
+
+}  // namespace
+
+std::vector<render::Mesh> LevelDistantGroundTiles(const physics::TerrainData& terrain,
+                                                  const LevelDefinition& level) {
+  const GroundPainter paint(terrain, level.mode, level.terrain.pads);
+  return HeightfieldTilesCoarse(
+      terrain,
+      [&paint](const glm::vec3& centre, const glm::vec3& normal, int x, int z, int half) {
+        return paint(centre, normal, x, z, half);
+      },
+      GroundTilesPerSide, 2);
+}
+
 render::Mesh LevelRoadMesh(const physics::TerrainData& terrain, int mode) {
   render::Mesh mesh;
-  const glm::vec4 color = Shade(ColorsOf(mode).road, 0.92f);
+  const ModeColors colors = ColorsOf(mode);
+  const glm::vec4 surface = Shade(colors.road, 0.95f);
+  const glm::vec4 rut = Shade(colors.road, mode == 2 ? 0.78f : 0.8f);
+  const GroundPainter ground(terrain, mode, {});
+  const auto groundAt = [&](glm::vec2 xz) {
+    const glm::vec3 centre(xz.x, terrain.HeightAt(xz.x, xz.y), xz.y);
+    return ground(centre, GroundNormal(terrain, xz), 0, 0, 0);
+  };
   for (const physics::TerrainRoad& road : terrain.roads) {
     if (road.points.size() < 2) continue;
-    std::vector<glm::vec3> ribbon;
-    for (const glm::vec2& p : Resample(road.points, std::min(terrain.cellSizeM, 3.0f)))
-      ribbon.push_back({p.x, terrain.SurfaceHeightAt(p.x, p.y), p.y});
-    render::MeshBuilder::Append(
-        mesh, render::MeshBuilder::RoadRibbon(ribbon, road.widthM, color, 0.1f), glm::mat4(1.0f));
+    const std::vector<RoadFrame> frames = Frames(Resample(road.points, RoadStepM));
+    const float half = road.widthM * 0.5f;
+    // The shoulders start a little inside the flat part, where the surface is still level.
+    const float inner = half - 0.6f;
+    const float outer = half + ShoulderM;
+    const auto fixed = [](glm::vec4 c) { return [c](glm::vec2, int) { return c; }; };
+    Strip(mesh, terrain, frames, {-inner, inner}, {RoadLiftM, RoadLiftM}, fixed(surface));
+    // Left shoulder runs outer to inner, right inner to outer: the verge colour on the outside.
+    // Each shoulder in two, so that it follows the unflattened ground between its edges.
+    const float mid = 0.5f * (inner + outer);
+    const auto blend = [&](glm::vec2 xz) { return glm::mix(groundAt(xz), surface, 0.5f); };
+    Strip(mesh, terrain, frames, {-outer, -mid}, {ShoulderLiftM, ShoulderLiftM},
+          [&](glm::vec2 xz, int edge) { return edge == 0 ? groundAt(xz) : blend(xz); });
+    Strip(mesh, terrain, frames, {-mid, -inner}, {ShoulderLiftM, RoadLiftM},
+          [&](glm::vec2 xz, int edge) { return edge == 0 ? blend(xz) : surface; });
+    Strip(mesh, terrain, frames, {inner, mid}, {RoadLiftM, ShoulderLiftM},
+          [&](glm::vec2 xz, int edge) { return edge == 1 ? blend(xz) : surface; });
+    Strip(mesh, terrain, frames, {mid, outer}, {ShoulderLiftM, ShoulderLiftM},
+          [&](glm::vec2 xz, int edge) { return edge == 1 ? groundAt(xz) : blend(xz); });
+    for (const float centre : {-RutHalfTrackM, RutHalfTrackM}) {
+      const glm::vec2 across(centre - 0.5f * RutWidthM, centre + 0.5f * RutWidthM);
+      Strip(mesh, terrain, frames, across, glm::vec2(RoadLiftM + RutLiftM), fixed(rut),
+            glm::vec2(-inner, inner));
+    }
   }
   mesh.MarkChanged();
   return mesh;

@@ -34,10 +34,24 @@ render::Mesh HeightfieldMesh(const physics::TerrainData& terrain, const GroundPa
 /// out the pieces it does not see.
 std::vector<render::Mesh> HeightfieldTiles(const physics::TerrainData& terrain,
                                            const GroundPaint& paint, int tilesPerSide);
+/// The same tiles at a coarser step (every `step`-th vertex), each hemmed by a skirt that hangs
+/// below its border so that no crack opens where it meets a finer neighbour: what far tiles
+/// draw.
+std::vector<render::Mesh> HeightfieldTilesCoarse(const physics::TerrainData& terrain,
+                                                 const GroundPaint& paint, int tilesPerSide,
+                                                 int step);
 /// A level's ground in the mode's colours, in GroundTilesPerSide² tiles. Any thread.
 inline constexpr int GroundTilesPerSide = 4;
 std::vector<render::Mesh> LevelGroundTiles(const physics::TerrainData& terrain,
                                            const LevelDefinition& level);
+/// The same tiles at half the detail, for the distance. Any thread.
+inline constexpr float GroundDistantFromM = 150.0f;
+std::vector<render::Mesh> LevelDistantGroundTiles(const physics::TerrainData& terrain,
+                                                  const LevelDefinition& level);
+
+/// What a metre off the roads costs a level's route planner against a metre on one: the
+/// routes, the route line and the bot keep to the trail unless a shortcut saves that much.
+inline constexpr float OffRoadRouteCost = 3.0f;
 
 /// The road ribbons of every road, resampled so that they follow the ground. Any thread.
 render::Mesh LevelRoadMesh(const physics::TerrainData& terrain, int mode);

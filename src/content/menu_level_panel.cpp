@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "content/level_definition.h"
+#include "frontend/lock_badge.h"
+#include "frontend/mode_tint.h"
 #include "frontend/mode_title.h"
 #include "platform/engine/log.h"
 #include "platform/render/palette.h"
@@ -31,8 +33,55 @@ struct LevelSprites {
       BakedRoundedSprite(28, Rgb(0x22303C), Rgb(Palette::PrimaryButton), 8);
   ui::RoundedSprite completed = BakedRoundedSprite(28, Rgb(0x3C8C40), Rgb(Palette::Success), 8);
   ui::RoundedSprite locked = BakedRoundedSprite(28, Rgb(0x1A232C), Rgb(0x3A4855), 8);
+  // The padlock on a locked tile: a shackle over a rounded body.
+  ui::RoundedSprite lockBody = BakedRoundedSprite(8, Rgb(0xC9D3DD), Rgb(0x9AA8B6), 3);
+  ui::RoundedSprite lockShackle = MakeRingSprite(18, 7);
 };
+
+// Each mode's look behind the grid: its sky washed over the top, its ground along the bottom;
+// wider than any screen, so that no edge shows on a wide phone.
+struct ModeLook {
+  std::uint32_t sky;
+  std::uint32_t ground;
+};
+constexpr std::array<ModeLook, LevelLists::ModeCount> ModeLooks{{
+    {Palette::JungleSkyTop, Palette::JungleFoliage},
+    {Palette::DesertSkyTop, Palette::SandDark},
+    {Palette::SnowSkyTop, Palette::IceRock},
+}};
+
+void ModeBackdrop(GameObject& panel) {
+  ui::Image& sky = Shape("ModeSky", panel, Centre, {4000.0f, 1200.0f}, {0.0f, 0.0f}, White());
+  ui::Image& ground = Shape("ModeGround", panel, Bottom, {4000.0f, 330.0f}, {0.0f, 0.0f}, White());
+  auto& skyTint = panel.AddComponent<frontend::ModeTint>();
+  skyTint.image = &sky;
+  auto& groundTint = panel.AddComponent<frontend::ModeTint>();
+  groundTint.image = &ground;
+  for (const ModeLook& look : ModeLooks) {
+    skyTint.colors.push_back(Rgb(look.sky, 0.42f));
+    groundTint.colors.push_back(Rgb(look.ground, 0.7f));
+  }
+  sky.color = skyTint.colors.front();
+  ground.color = groundTint.colors.front();
+}
+
+frontend::LockBadge& LockIcon(ui::Button& button, const LevelSprites& sprites, glm::vec2 cell) {
+  const float size = std::min(64.0f, cell.y * 0.24f);
+  GameObject& lock = ui::UiFactory::CreateObject("Lock", button.gameObject());
+  Place(lock, TopRight, {size, size}, {-size * 0.22f, -size * 0.22f});
+  ui::Image& shackle =
+      Shape("Shackle", lock, Top, {size * 0.62f, size * 0.7f}, {0.0f, 0.0f}, Rgb(0x9AA8B6));
+  UseSprite(shackle, sprites.lockShackle);
+  ui::Image& body = Shape("Body", lock, Bottom, {size, size * 0.62f}, {0.0f, 0.0f}, White());
+  UseSprite(body, sprites.lockBody);
+  Shape("Keyhole", lock, Bottom, {size * 0.14f, size * 0.24f}, {0.0f, size * 0.18f}, Rgb(0x1A232C));
+  auto& badge = button.gameObject().AddComponent<frontend::LockBadge>();
+  badge.button = &button;
+  badge.badge = &lock;
+  return badge;
+}
 constexpr glm::vec2 GridArea{1600.0f, 640.0f};
+constexpr int LastLevelOpenedByPlay = 10;
 constexpr float GridSpacing = 40.0f;
 constexpr int MaxGridColumns = 5;
 
@@ -74,6 +123,12 @@ ui::Button& LevelButton(GameObject& grid, const LevelSprites& sprites, int index
   button.onClick.AddListener([selection, index] {
     if (selection) selection->SelectLevel(index);
   });
+  frontend::LockBadge& badge = LockIcon(button, sprites, cell);
+  // Completions open levels up to 10; the skip video on a failed mission opens the rest.
+  if (index > LastLevelOpenedByPlay) {
+    badge.caption = &state;
+    badge.lockedCaption = "SKIP TO OPEN";
+  }
   return button;
 }
 
@@ -84,6 +139,7 @@ GameObject& BuildLevelPanel(GameObject& root, const Sprites& shared,
                             engine::Ref<frontend::LevelSelection>& selectionOut) {
   const LevelSprites sprites;
   GameObject& panel = Overlay("LevelSelectionPanel", root, 0.65f);
+  ModeBackdrop(panel);
   auto& selection = panel.AddComponent<frontend::LevelSelection>();
   selectionOut = &selection;
   const engine::Ref<frontend::LevelSelection> ref = &selection;

@@ -140,8 +140,15 @@ TEST(AutoplaySpeedPlan, TheStyleFollowsTheCarsPhysics) {
   for (const DrivingStyle& style : {DrivingStyle::Normal(), DrivingStyle::Gentle()}) {
     const DrivingStyle slow = app::FittedTo(style, free);
     const DrivingStyle fast = app::FittedTo(style, strong);
-    EXPECT_GT(fast.cruiseKmh, slow.cruiseKmh * 1.3f);
-    EXPECT_GT(fast.cornerKmh, slow.cornerKmh * 1.1f);
+    const bool cargo = style.cargoCruiseCapKmh > 0.0f;
+    SCOPED_TRACE(cargo ? "gentle" : "normal");
+    // With cargo on board the load, not the car, sets the ceiling.
+    EXPECT_GT(fast.cruiseKmh, cargo ? slow.cruiseKmh : slow.cruiseKmh * 1.3f);
+    EXPECT_GT(fast.cornerKmh, cargo ? slow.cornerKmh : slow.cornerKmh * 1.1f);
+    if (cargo) {
+      EXPECT_LE(fast.cruiseKmh, style.cargoCruiseCapKmh);
+      EXPECT_LE(fast.cornerKmh, style.cargoCornerCapKmh);
+    }
     EXPECT_GT(fast.brakingMs2, slow.brakingMs2);
     EXPECT_LE(slow.cornerKmh, slow.cruiseKmh);
   }
@@ -373,6 +380,56 @@ TEST(AutoplayRun, CompletesTheFirstLevelOfEveryModeAndPaysIntoTheStore) {
     EXPECT_EQ(store["Mode" + std::to_string(mode) + "LevelsUnlocked"], 1);
     EXPECT_GT(store["GameTime"].get<int>(), 0);
     EXPECT_EQ(store["GameEarnings"], reward);
+  }
+}
+
+// What the skip video's reward leaves in the store: the mode's progress raised to `level`.
+void OpenBySkip(const TempDir& dir, int mode, int level) {
+  std::string error;
+  auto store = store::KeyValueStore::Open(dir.path() / "store.db", &error);
+  ASSERT_NE(store, nullptr) << error;
+  store->SetInt("Mode" + std::to_string(mode) + "LevelsUnlocked", level);
+  store->Commit();
+}
+
+// Every shipped level, each mode's in order on one install (a completion opens the next, the skip
+// path those past 10), is
+// completed by the bot in vehicle 0 with between a quarter and three fifths of its time left:
+// hard enough to need the trail, never so tight that a fair driver runs out.
+TEST(AutoplayRun, CompletesEveryShippedLevelWithAQuarterToThreeFifthsOfItsTimeToSpare) {
+  std::string error;
+  const auto lists = content::LoadLevelLists(Content, &error);
+  ASSERT_TRUE(lists.has_value()) << error;
+  std::vector<std::vector<ProcessResult>> results(3);
+  {
+    std::vector<std::thread> threads;
+    for (int mode = 0; mode < 3; ++mode) {
+      threads.emplace_back([&results, &lists, mode] {
+        TempDir dir;
+        for (std::size_t level = 0; level < lists->modes[mode].size(); ++level) {
+          // Completions open levels up to 10; the skip video opens the rest, one at a time.
+          if (level > 10) OpenBySkip(dir, mode, static_cast<int>(level));
+          results[mode].push_back(
+              Autoplay(dir, mode, static_cast<int>(level), {"--fixed-dt", "0.016666666666666666"}));
+          if (results[mode].back().exitCode != 0) break;
+        }
+      });
+    }
+    for (std::thread& thread : threads) thread.join();
+  }
+  for (int mode = 0; mode < 3; ++mode) {
+    ASSERT_EQ(results[mode].size(), lists->modes[mode].size()) << "mode " << mode << " stopped";
+    for (std::size_t level = 0; level < results[mode].size(); ++level) {
+      SCOPED_TRACE(lists->modes[mode][level]);
+      const ProcessResult& result = results[mode][level];
+      ASSERT_EQ(result.exitCode, 0) << result.out << result.err;
+      const nlohmann::json summary = nlohmann::json::parse(result.out, nullptr, false);
+      ASSERT_TRUE(summary.is_object()) << result.out;
+      const double allowed = Level(mode, static_cast<int>(level)).timeS;
+      const double spare = 1.0 - summary["seconds"].get<double>() / allowed;
+      EXPECT_GE(spare, 0.25) << summary["seconds"] << " of " << allowed << " s";
+      EXPECT_LE(spare, 0.60) << summary["seconds"] << " of " << allowed << " s";
+    }
   }
 }
 

@@ -172,7 +172,8 @@ TEST_F(MenuRoad, FirstRunBuysNothingItCannotPayForPlaysDesertOneAndUnlocksTheNex
   for (int i = 0; i < levels; ++i) {
     const std::string name = "LevelButton" + std::to_string(i);
     SCOPED_TRACE(name);
-    EXPECT_EQ(Label(name), i == 0 ? "PLAYABLE" : "LOCKED");
+    // Past the tenth, a tile says how it opens: by the skip video, not by play.
+    EXPECT_EQ(Label(name), i == 0 ? "PLAYABLE" : (i > 10 ? "SKIP TO OPEN" : "LOCKED"));
     EXPECT_EQ(Interactable(name), i == 0);
   }
 

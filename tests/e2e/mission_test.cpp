@@ -47,6 +47,11 @@ void WriteJson(const fs::path& file, const nlohmann::json& document) {
   std::ofstream(file) << document.dump(2);
 }
 
+// The index of a mode's last level in the authored lists.
+int LastLevel(int mode) {
+  return static_cast<int>(ReadJson(SourceContent / "levels.json")["modes"][mode].size()) - 1;
+}
+
 // A copy of the authored content that a test may change (level lists, level times).
 class ContentCopy {
  public:
@@ -352,7 +357,8 @@ TEST_F(Mission, TripleRewardAndSkipPayThroughTheWallet) {
     int level, progressBefore, progressAfter;
     std::string scene;
     int levelAfter;
-  } skips[] = {{1, 1, 2, "GamePlay", 2}, {2, 2, 2, "MainMenu", 2}};
+  } skips[] = {{1, 1, 2, "GamePlay", 2},
+               {LastLevel(0), LastLevel(0), LastLevel(0), "MainMenu", LastLevel(0)}};
   for (const auto& s : skips) {
     SCOPED_TRACE(s.level);
     Boot({0, s.level});
@@ -375,7 +381,7 @@ TEST_F(Mission, NextGoesToTheNextUnlockedLevelOfTheSameModeElseToTheMenu) {
   } cases[] = {{0, 0, 0, "GamePlay", 1},
                {1, 0, 0, "GamePlay", 1},
                {2, 1, 1, "GamePlay", 2},
-               {2, 2, 2, "MainMenu", 2}};
+               {2, LastLevel(2), LastLevel(2), "MainMenu", LastLevel(2)}};
   for (const auto& c : cases) {
     SCOPED_TRACE(::testing::Message() << c.mode << " " << c.level);
     Boot({c.mode, c.level});
@@ -393,10 +399,12 @@ TEST_F(Mission, NextGoesToTheNextUnlockedLevelOfTheSameModeElseToTheMenu) {
 TEST_F(Mission, AStoredIndexOrALevelThatCannotBeLoadedSendsThePlayerBackUntouched) {
   ContentCopy broken;
   fs::remove(broken.path() / "Levels" / (broken.Levels(1)[0] + ".json"));
+  const int past = LastLevel(0) + 1;
   const struct {
     Choice choice;
     std::string logged;
-  } cases[] = {{{0, 7, nullptr, true}, "has no level 7"}, {{1, 0, &broken}, broken.Levels(1)[0]}};
+  } cases[] = {{{0, past, nullptr, true}, "has no level " + std::to_string(past)},
+               {{1, 0, &broken}, broken.Levels(1)[0]}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.logged);
     engine::LogCapture log;

@@ -120,5 +120,43 @@ TEST(RoutePlanner, TerrainWaterSlopesAndStaticCollidersBlock) {
   EXPECT_GT(highest, 99.0f) << "round the far end of both";
 }
 
+TEST(RoutePlanner, KeepsToTheRoadUnlessLeavingItSavesMoreThanItCosts) {
+  // A road round three sides of a square: 290 m by road against 100 m straight across.
+  physics::TerrainData terrain = physics::TerrainData::Flat(65, 128.0f, 0.0f);
+  physics::TerrainRoad road;
+  road.points = {{10.0f, 10.0f}, {10.0f, 100.0f}, {110.0f, 100.0f}, {110.0f, 10.0f}};
+  road.widthM = 8.0f;
+  terrain.AddRoad(road);
+  struct Case {
+    float offRoadCost;
+    bool byRoad;
+  };
+  for (const Case c : {Case{1.0f, false}, Case{2.0f, false}, Case{4.0f, true}}) {
+    nav::RoutePlannerSettings settings;
+    settings.offRoadCost = c.offRoadCost;
+    RoutePlanner planner;
+    planner.Build(terrain, settings);
+    std::vector<glm::vec3> corners;
+    ASSERT_TRUE(planner.FindPath({10.0f, 0.0f, 10.0f}, {110.0f, 0.0f, 10.0f}, &corners));
+    float farthest = 0.0f;
+    float offRoad = 0.0f;
+    for (std::size_t i = 0; i + 1 < corners.size(); ++i) {
+      for (int k = 0; k <= 20; ++k) {
+        const glm::vec3 p = glm::mix(corners[i], corners[i + 1], static_cast<float>(k) / 20.0f);
+        farthest = std::max(farthest, p.z);
+        offRoad = std::max(offRoad, terrain.DistanceToRoad(p.x, p.z) - road.widthM * 0.5f);
+      }
+    }
+    if (c.byRoad) {
+      EXPECT_GT(farthest, 95.0f) << c.offRoadCost;
+      // Pulled tight only where that keeps it on the road: within a cell of its edge.
+      EXPECT_LT(offRoad, 2.5f) << c.offRoadCost;
+    } else {
+      EXPECT_LT(farthest, 20.0f) << c.offRoadCost;
+      EXPECT_LE(corners.size(), 3u) << c.offRoadCost;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace trailhead::testing

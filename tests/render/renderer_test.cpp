@@ -121,6 +121,26 @@ TEST_P(RendererScene, CulledMeshesCostNoDrawCalls) {
   EXPECT_EQ(renderer().stats().drawCalls, visible - 1);
 }
 
+TEST_P(RendererScene, DistantStandInDrawsOnlyBeyondItsDistance) {
+  auto* box = engine::GameObject::Find("Box")->GetComponent<MeshRenderer>();
+  // A plain box (12 triangles) standing in for the marked one once its near side is 20 m away.
+  box->distantMesh = std::make_shared<const Mesh>(MeshBuilder::Box(glm::vec3(2.0f)));
+  box->distantFromM = 20.0f;
+  box->mesh = std::make_shared<const Mesh>(MeshBuilder::Sphere(1.0f, 12, 8));
+  const int near = box->mesh->triangleCount();
+  ASSERT_NE(near, 12);
+  struct Case {
+    float backM;
+    int triangles;
+  };
+  for (const Case c : {Case{0.0f, near}, Case{30.0f, 12}, Case{0.0f, near}}) {
+    camera_->transform().SetPosition({0.0f, 0.0f, -c.backM});
+    camera_->transform().LookAt(boxAt_);
+    Frame();
+    EXPECT_EQ(renderer().stats().triangles, c.triangles) << c.backM;
+  }
+}
+
 TEST_P(RendererScene, OverlayDrawsOnTopWithClipAndRenderTextures) {
   // A second camera renders a solid magenta view into a texture the overlay shows.
   engine::GameObject& mapObject = engine().CreateObject("Map");

@@ -29,6 +29,22 @@ bool Finite(const glm::vec3& p) {
 
 constexpr float Diagonal = 1.41421356f;
 
+// On the flat part of any road.
+bool OnRoad(const physics::TerrainData& terrain, float x, float z) {
+  for (const physics::TerrainRoad& road : terrain.roads) {
+    for (std::size_t i = 0; i + 1 < road.points.size(); ++i) {
+      const glm::vec2 a = road.points[i];
+      const glm::vec2 ab = road.points[i + 1] - a;
+      const float length2 = glm::dot(ab, ab);
+      const float t = length2 > 0.0f
+                          ? std::clamp(glm::dot(glm::vec2(x, z) - a, ab) / length2, 0.0f, 1.0f)
+                          : 0.0f;
+      if (glm::length(glm::vec2(x, z) - (a + ab * t)) <= road.widthM * 0.5f) return true;
+    }
+  }
+  return false;
+}
+
 }  // namespace
 
 void RoutePlanner::Reset(const glm::vec2& cornerXZ, int width, int depth, float cellSizeM,
@@ -42,6 +58,7 @@ void RoutePlanner::Reset(const glm::vec2& cornerXZ, int width, int depth, float 
   raw_.assign(count, 0);
   blocked_.assign(count, 0);
   ground_.assign(count, 0.0f);
+  weight_.assign(count, 1.0f);
   cost_.assign(count, 0.0f);
   parent_.assign(count, -1);
   seen_.assign(count, 0);
@@ -68,6 +85,8 @@ void RoutePlanner::Build(const physics::TerrainData& terrain, const RoutePlanner
       ground_[i] = terrain.HeightAt(c.x, c.z);
       raw_[i] = terrain.SlopeDegAt(c.x, c.z) > settings.maxSlopeDeg ||
                 terrain.WaterHeightAt(c.x, c.z).has_value();
+      if (settings.offRoadCost > 1.0f && !OnRoad(terrain, c.x, c.z))
+        weight_[i] = settings.offRoadCost;
     }
   }
   if (world != nullptr) {
@@ -171,7 +190,7 @@ int RoutePlanner::NearestWalkable(int index) const {
   return -1;
 }
 
-bool RoutePlanner::LineOfSight(int from, int to) const {
+bool RoutePlanner::LineOfSight(int from, int to, float maxWeight) const {
   const int ax = from % width_;
   const int az = from / width_;
   const int bx = to % width_;
@@ -191,6 +210,7 @@ bool RoutePlanner::LineOfSight(int from, int to) const {
   const int limit = std::abs(bx - ax) + std::abs(bz - az) + 2;
   for (int i = 0; i <= limit; ++i) {
     if (!IsWalkable(x, z)) return false;
+    if (weight_[static_cast<std::size_t>(z * width_ + x)] > maxWeight) return false;
     if (x == bx && z == bz) return true;
     if (std::abs(nextX - nextZ) < 1e-5f) {
       // Through a corner: both cells beside it must be free, or the route would clip them.
@@ -268,7 +288,9 @@ bool RoutePlanner::Search(int start, int goal) {
       const int next = nz * width_ + nx;
       const auto n = static_cast<std::size_t>(next);
       if (closed_[n] == stamp_) continue;
-      const float cost = here + (d < 4 ? straight : diagonal);
+      // A step costs its length at the mean of the two cells' weights.
+      const float weight = 0.5f * (weight_[c] + weight_[n]);
+      const float cost = here + (d < 4 ? straight : diagonal) * weight;
       if (seen_[n] == stamp_ && cost >= cost_[n]) continue;
       seen_[n] = stamp_;
       cost_[n] = cost;
@@ -291,11 +313,17 @@ void RoutePlanner::Corners(int start, int goal, const glm::vec3& from, const glm
   corners->clear();
   corners->push_back({from.x, ground_[static_cast<std::size_t>(start)], from.z});
   // Pull the string: keep a cell only where the straight line from the last corner is blocked.
+  // A straight line may cross only ground no dearer than the cells it replaces, so that a
+  // route that kept to a road is not pulled off it across the fields.
+  const auto weight = [&](std::size_t k) { return weight_[static_cast<std::size_t>(cells[k])]; };
   std::size_t anchor = 0;
+  float dearest = cells.empty() ? 1.0f : weight(0);
   for (std::size_t k = 1; k < cells.size(); ++k) {
-    if (LineOfSight(cells[anchor], cells[k])) continue;
+    dearest = std::max(dearest, weight(k));
+    if (LineOfSight(cells[anchor], cells[k], dearest)) continue;
     corners->push_back(CellCentre(cells[k - 1]));
     anchor = k - 1;
+    dearest = std::max(weight(anchor), weight(k));
   }
   corners->push_back({to.x, ground_[static_cast<std::size_t>(goal)], to.z});
 }

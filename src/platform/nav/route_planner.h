@@ -26,6 +26,10 @@ struct RoutePlannerSettings {
   float obstacleClearanceM = 3.0f;
   /// The layers whose static colliders block (all by default).
   unsigned obstacleLayers = ~0u;
+  /// What a metre off the terrain's roads costs against a metre on one (1: no difference).
+  /// Above 1, routes keep to the roads unless leaving them saves that many times the distance,
+  /// and are pulled straight only where that keeps them on the kind of ground they took.
+  float offRoadCost = 1.0f;
 };
 
 /// Plans routes on a grid over a level: A* with diagonal moves over the cells that are not too
@@ -69,7 +73,7 @@ class RoutePlanner {
   int CellIndex(const glm::vec3& position) const;
   glm::vec3 CellCentre(int index) const;
   int NearestWalkable(int index) const;
-  bool LineOfSight(int from, int to) const;
+  bool LineOfSight(int from, int to, float maxWeight) const;
   bool Search(int start, int goal);
   void Corners(int start, int goal, const glm::vec3& from, const glm::vec3& to,
                std::vector<glm::vec3>* corners) const;
@@ -82,6 +86,7 @@ class RoutePlanner {
   std::vector<std::uint8_t> raw_;      // obstacles as found
   std::vector<std::uint8_t> blocked_;  // grown by the agent radius
   std::vector<float> ground_;          // height at each cell centre
+  std::vector<float> weight_;          // cost of a metre through the cell, 1 or more
   // Search scratch, kept between plans; stamps mark what the current search has touched.
   std::vector<float> cost_;
   std::vector<int> parent_;

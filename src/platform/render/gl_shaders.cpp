@@ -162,13 +162,23 @@ uniform mat4 uInverseViewProjection;
 uniform vec3 uEye;
 uniform vec3 uTop;
 uniform vec3 uBottom;
+uniform vec3 uToSun;
+uniform vec4 uSun;  // rgb, cosine of the disc's radius
 layout(location = 0) out vec4 fragColor;
 void main() {
   vec4 far = uInverseViewProjection * vec4(vNdc, 0.0, 1.0);
   vec3 direction = normalize(far.xyz / far.w - uEye);
   // The horizon colour holds a little way up before the zenith colour takes over.
   float t = pow(clamp(direction.y, 0.0, 1.0), 0.6);
-  fragColor = vec4(mix(uBottom, uTop, t), 1.0);
+  vec3 color = mix(uBottom, uTop, t);
+  // A warm halo round the sun, from powers by multiplication: a software rasterizer pays
+  // dearly for pow on every sky pixel.
+  float s1 = max(dot(direction, uToSun), 0.0);
+  float s4 = s1 * s1 * s1 * s1;
+  float s16 = s4 * s4 * s4 * s4;
+  color += uSun.rgb * (0.22 * s16 * s4 * s4 + 0.08 * s4);
+  color = mix(color, uSun.rgb * 1.15, smoothstep(uSun.w - 0.00012, uSun.w + 0.00012, s1));
+  fragColor = vec4(color, 1.0);
 }
 )"};
   return source;

@@ -18,6 +18,10 @@ class MeshRenderer : public engine::Component {
 
   std::shared_ptr<const Mesh> mesh;
   std::shared_ptr<Material> material;  // none: white, lit, opaque
+  /// A coarser stand-in drawn instead of `mesh` once the bounding sphere's near side is more
+  /// than `distantFromM` metres from the camera; none: `mesh` at every distance.
+  std::shared_ptr<const Mesh> distantMesh;
+  float distantFromM = 0.0f;
 
   /// The world-space sphere around the mesh: centre, radius (metres).
   glm::vec4 WorldBoundingSphere() const;

@@ -21,6 +21,9 @@ struct Atmosphere {
   float fogStart = 40.0f;     // linear mode
   float fogEnd = 300.0f;
   glm::vec4 ambient{0.45f, 0.48f, 0.52f, 1.0f};
+  // The sun's disc sits where the scene's light comes from; its halo spreads along the horizon.
+  glm::vec4 sunColor{1.0f, 0.96f, 0.86f, 1.0f};
+  float sunSizeDeg = 2.2f;
 
   /// The authored palette of a mode: its sky gradient, a fog that melts into the horizon and
   /// a matching ambient.

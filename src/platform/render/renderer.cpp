@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstddef>
 #include <cstdio>
 #include <map>
@@ -317,6 +318,11 @@ class CameraPass {
     SetVec3(gl.sky["uEye"], eye_);
     SetVec3(gl.sky["uTop"], glm::vec3(look_.skyTop));
     SetVec3(gl.sky["uBottom"], glm::vec3(look_.skyBottom));
+    const glm::vec3 toSun = scene_.light != nullptr ? -scene_.light->direction()
+                                                    : glm::normalize(glm::vec3(0.35f, 1.0f, 0.25f));
+    SetVec3(gl.sky["uToSun"], toSun);
+    SetVec4(gl.sky["uSun"],
+            {glm::vec3(look_.sunColor), std::cos(glm::radians(0.5f * look_.sunSizeDeg))});
     glBindVertexArray(gl.emptyVertexArray);
     glDrawArrays(GL_TRIANGLES, 0, 3);
     ++stats_.drawCalls;
@@ -370,7 +376,10 @@ class CameraPass {
     Program& p = gl.lit;
     static const Material plain;
     for (const auto& [key, item] : order) {
-      const GpuMesh* gpu = gl.meshes.Get(item->renderer->mesh);
+      const MeshRenderer& renderer = *item->renderer;
+      const float nearSide = glm::length(glm::vec3(item->sphere) - eye_) - item->sphere.w;
+      const bool distant = renderer.distantMesh != nullptr && nearSide > renderer.distantFromM;
+      const GpuMesh* gpu = gl.meshes.Get(distant ? renderer.distantMesh : renderer.mesh);
       if (gpu == nullptr) continue;
       const Material& m = item->renderer->material != nullptr ? *item->renderer->material : plain;
       SetMat4(p["uModel"], item->model);
