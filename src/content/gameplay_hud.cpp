@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/engine/engine.h"
 #include "platform/engine/time.h"
 #include "platform/render/palette.h"
 #include "platform/render/ui_draw_list.h"
@@ -25,6 +26,7 @@ constexpr float RowGap = 30.0f;
 using widgets::Bottom;
 using widgets::Centre;
 using widgets::Left;
+using widgets::Right;
 using widgets::Top;
 using widgets::TopLeft;
 using widgets::TopRight;
@@ -39,6 +41,7 @@ struct HudSprites : widgets::Sprites {
   ui::RoundedSprite mapInnerRing =
       widgets::MakeRingSprite(MapRingRadius - (MapRingThickness - 4), 4);
   ui::RoundedSprite barFrame = widgets::MakeRingSprite(12, 4);
+  ui::RoundedSprite gaugeRing = widgets::MakeRingSprite(64, 8);
 };
 
 using widgets::Card;
@@ -148,13 +151,17 @@ ui::Image& ParkingBar(engine::GameObject& panel, const HudSprites& sprites) {
 
 constexpr glm::vec2 MiniMapFrameSize{340.0f, 340.0f};
 
-ui::Image& MiniMap(engine::GameObject& panel, const HudSprites& sprites,
-                   const std::shared_ptr<render::RenderTexture>& texture) {
+world::MiniMapView& MiniMap(engine::GameObject& panel, const HudSprites& sprites) {
   engine::GameObject& frame = ui::UiFactory::CreateObject("MiniMapFrame", panel);
   Place(frame, TopRight, MiniMapFrameSize, {-Margin, -Margin});
-  ui::Image& map = Shape("MiniMap", frame, Centre, MiniMapFrameSize, {0.0f, 0.0f}, glm::vec4(1.0f));
-  RectOf(map.gameObject()).FillParent(static_cast<float>(MapRingThickness));
-  map.sprite = texture->uiTexture();
+  ui::Image& back = Disc("Backing", frame, sprites, Centre, MiniMapFrameSize.x, {0.0f, 0.0f},
+                         Rgb(Palette::UiPanel));
+  RectOf(back.gameObject()).FillParent();
+  engine::GameObject& map = ui::UiFactory::CreateObject("MiniMap", frame);
+  // Under the ring's inner half, so that the disc's rim never shows past it.
+  RectOf(map).FillParent(static_cast<float>(MapRingThickness) - 4.0f);
+  auto& view = map.AddComponent<world::MiniMapView>();
+  view.raycastTarget = false;
   ui::Image& ring =
       Shape("Ring", frame, Centre, MiniMapFrameSize, {0.0f, 0.0f}, Rgb(Palette::UiPanel));
   RectOf(ring.gameObject()).FillParent();
@@ -163,11 +170,65 @@ ui::Image& MiniMap(engine::GameObject& panel, const HudSprites& sprites,
                           Rgb(Palette::PrimaryButton, 0.9f));
   RectOf(edge.gameObject()).FillParent(static_cast<float>(MapRingThickness - 4));
   UseSprite(edge, sprites.mapInnerRing);
-  // The minimap camera keeps the jeep in the middle of the map.
-  ui::Image& marker =
-      Disc("JeepMarker", frame, sprites, Centre, 38.0f, {0.0f, 0.0f}, Rgb(0xFFFFFF));
-  Disc("Dot", marker.gameObject(), sprites, Centre, 24.0f, {0.0f, 0.0f}, Rgb(Palette::Danger));
-  return map;
+  return view;
+}
+
+// The distance along the route, on a pill beside the map, with the destination's flag.
+ui::Text& DistancePill(engine::GameObject& panel, const widgets::Sprites& sprites) {
+  const glm::vec2 size{250.0f, 84.0f};
+  ui::Image& pill = Shape("DistancePill", panel, TopRight, size,
+                          {-Margin - MiniMapFrameSize.x - RowGap, -Margin - 16.0f},
+                          Rgb(Palette::UiPanel, Palette::UiPanelOpacity));
+  UseSprite(pill, sprites.pill);
+  engine::GameObject& flag = ui::UiFactory::CreateObject("Flag", pill.gameObject());
+  Place(flag, Left, {40.0f, 52.0f}, {26.0f, 0.0f});
+  Shape("Pole", flag, {0.0f, 0.5f}, {6.0f, 52.0f}, {0.0f, 0.0f}, Rgb(0xFFFFFF));
+  Shape("Cloth", flag, {0.0f, 1.0f}, {30.0f, 22.0f}, {6.0f, 0.0f}, Rgb(Palette::Danger));
+  return FittedLabel("DistanceText", pill.gameObject(), "",
+                     {44.0f, ui::TextAnchor::MiddleCenter, Rgb(0xFFFFFF), true}, Right,
+                     {170.0f, 70.0f}, {-18.0f, 0.0f});
+}
+
+// The speed: a number in a dark disc ringed by a fill that grows with it.
+void Speedometer(engine::GameObject& panel, const HudSprites& sprites, world::DriveGauges& gauges) {
+  const float side = 210.0f;
+  ui::Image& dial = Disc("Speedometer", panel, sprites, Bottom, side, {0.0f, Margin},
+                         Rgb(Palette::UiPanel, 0.9f));
+  engine::GameObject& object = dial.gameObject();
+  ui::Image& track = Shape("Dial Track", object, Centre, glm::vec2(side - 16.0f), {0.0f, 0.0f},
+                           Rgb(Palette::SecondaryButton));
+  UseSprite(track, sprites.gaugeRing, false);
+  ui::Image& ring = Shape("Fill", object, Centre, glm::vec2(side - 16.0f), {0.0f, 0.0f},
+                          Rgb(Palette::PrimaryButton));
+  UseSprite(ring, sprites.gaugeRing, false);
+  ring.fillMethod = ui::FillMethod::Radial360;
+  ring.fillOrigin = ui::FillOrigin::Bottom;
+  ring.fillAmount = 0.0f;
+  gauges.speedRing = &ring;
+  gauges.speedText = &FittedLabel("SpeedText", object, "0",
+                                  {74.0f, ui::TextAnchor::MiddleCenter, Rgb(0xFFFFFF), true},
+                                  Centre, {150.0f, 80.0f}, {0.0f, 14.0f});
+  Label("Unit", object, "km/h", {30.0f, ui::TextAnchor::MiddleCenter, MutedText(), true}, Centre,
+        {150.0f, 40.0f}, {0.0f, -46.0f});
+}
+
+// How much cargo rides on the jeep: a crate and a count, under the pause button.
+void CargoBadge(engine::GameObject& panel, const widgets::Sprites& sprites,
+                world::DriveGauges& gauges) {
+  ui::Image& badge =
+      Shape("CargoBadge", panel, TopLeft, {220.0f, 90.0f}, {Margin, -Margin - 130.0f - RowGap},
+            Rgb(Palette::UiPanel, Palette::UiPanelOpacity));
+  UseSprite(badge, sprites.pill);
+  engine::GameObject& object = badge.gameObject();
+  ui::Image& crate = Shape("Crate", object, Left, {56.0f, 50.0f}, {28.0f, 0.0f}, Rgb(0xB07A3C));
+  UseSprite(crate, sprites.button);
+  Shape("Plank", crate.gameObject(), Centre, {56.0f, 8.0f}, {0.0f, 0.0f}, Rgb(0x7A5224));
+  Shape("Board", crate.gameObject(), Centre, {8.0f, 50.0f}, {0.0f, 0.0f}, Rgb(0x7A5224));
+  gauges.cargoText = &FittedLabel("CargoText", object, "",
+                                  {44.0f, ui::TextAnchor::MiddleCenter, Rgb(0xFFFFFF), true}, Right,
+                                  {120.0f, 70.0f}, {-14.0f, 0.0f});
+  gauges.cargoBadge = &object;
+  object.SetActive(false);
 }
 
 constexpr glm::vec2 ResetButtonSize{180.0f, 150.0f};
@@ -209,10 +270,17 @@ void FlagIcon(ui::Button& button) {
 
 void BuildDriving(engine::GameObject& root, const HudSprites& sprites,
                   const GameplayHudActions& actions, GameplayHud& hud) {
-  engine::GameObject& panel = ui::UiFactory::CreateObject("GameplayPanel", root);
-  panel.SetActive(false);
-  RectOf(panel).FillParent();
-  hud.gameplayPanel = &panel;
+  engine::GameObject& screen = ui::UiFactory::CreateObject("GameplayPanel", root);
+  screen.SetActive(false);
+  RectOf(screen).FillParent();
+  hud.gameplayPanel = &screen;
+  auto& safe = screen.AddComponent<ui::SafeArea>();
+  if (engine::Engine* engine = engine::Engine::Current())
+    safe.settings = ui::SafeAreaSettings::FromSettings(engine->settings());
+  hud.safeArea = &safe;
+  // Everything of the driving screen lies on this frame, which the safe area keeps clear of
+  // the screen's cut-outs and rounded corners.
+  engine::GameObject& panel = ui::UiFactory::CreateObject("SafeFrame", screen);
   // First, so that it lies under everything else on this screen.
   engine::GameObject& controls = ui::UiFactory::CreateObject("TouchControls", panel);
   hud.touchControls = &controls.AddComponent<vehicle::TouchControls>();
@@ -220,9 +288,13 @@ void BuildDriving(engine::GameObject& root, const HudSprites& sprites,
   hud.pauseButton = &PauseButton(panel, sprites, actions);
   hud.timerText = &Timer(panel, sprites);
   hud.parkingFillBar = &ParkingBar(panel, sprites);
-  hud.miniMapTexture =
-      std::make_shared<render::RenderTexture>(MiniMapTexturePixels, MiniMapTexturePixels);
-  hud.miniMap = &MiniMap(panel, sprites, hud.miniMapTexture);
+  hud.miniMap = &MiniMap(panel, sprites);
+  hud.distanceText = &DistancePill(panel, sprites);
+  hud.miniMap->distanceText = hud.distanceText;
+  auto& gauges = panel.AddComponent<world::DriveGauges>();
+  hud.gauges = &gauges;
+  Speedometer(panel, sprites, gauges);
+  CargoBadge(panel, sprites, gauges);
   ui::Button& flip =
       ResetButton("ResetCarButton", panel, sprites, "FLIP", -Margin, actions.resetCar);
   FlipIcon(flip);
