@@ -14,6 +14,7 @@
 #include "platform/ui/offer_fit.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/ui_factory.h"
+#include "world/completion_time.h"
 
 namespace trailhead::content {
 namespace {
@@ -94,6 +95,23 @@ ui::Text& CoinRow(engine::GameObject& card, const widgets::Sprites& sprites,
   CoinIcon(row, sprites, Left, 72.0f, {380.0f, 0.0f});
   return FittedLabel(valueName, row, "0", {64.0f, ui::TextAnchor::MiddleLeft, valueColor, true},
                      Left, {400.0f, 96.0f}, {476.0f, 0.0f});
+}
+
+// How long the mission took, on a strip like the coin rows', with a stopwatch for the coin.
+ui::Text& TimeRow(engine::GameObject& card, const widgets::Sprites& sprites, float top) {
+  ui::Image& strip =
+      Shape("TimeRow", card, Top, CoinRowSize, {0.0f, top}, Rgb(Palette::SecondaryButton, 0.7f));
+  UseSprite(strip, sprites.button);
+  engine::GameObject& row = strip.gameObject();
+  FittedLabel("Caption", row, "TIME", {40.0f, ui::TextAnchor::MiddleLeft, MutedText(), true}, Left,
+              {320.0f, 80.0f}, {36.0f, 0.0f});
+  ui::Image& watch = Disc("Watch", row, sprites, Left, 64.0f, {384.0f, -4.0f}, Rgb(0xFFFFFF));
+  Disc("Face", watch.gameObject(), sprites, Centre, 48.0f, {0.0f, 0.0f}, Rgb(Palette::UiPanel));
+  Shape("Hand", watch.gameObject(), Centre, {6.0f, 20.0f}, {0.0f, 8.0f}, Rgb(0xFFFFFF));
+  Shape("Crown", watch.gameObject(), Top, {14.0f, 10.0f}, {0.0f, 8.0f}, Rgb(0xFFFFFF));
+  return FittedLabel("CompletionTimeText", row, "0 : 00",
+                     {64.0f, ui::TextAnchor::MiddleLeft, Rgb(0xFFFFFF), true}, Left,
+                     {400.0f, 96.0f}, {476.0f, 0.0f});
 }
 
 // --- Driving screen ---
@@ -415,15 +433,17 @@ void BuildComplete(engine::GameObject& root, const widgets::Sprites& sprites,
                    const GameplayHudActions& actions, GameplayHud& hud) {
   engine::GameObject& card = ScreenCard(
       root, sprites,
-      {"MissionCompletePanel", 0.6f, {1100.0f, 800.0f}, "MISSION COMPLETE", Rgb(Palette::Success)},
+      {"MissionCompletePanel", 0.6f, {1100.0f, 910.0f}, "MISSION COMPLETE", Rgb(Palette::Success)},
       hud.missionCompletePanel);
+  hud.completionTimeText = &TimeRow(card, sprites, -180.0f);
+  card.parent()->AddComponent<world::CompletionTime>().label = hud.completionTimeText;
   hud.levelCompleteRewardText =
-      &CoinRow(card, sprites, "RewardRow", "REWARD", "LevelCompleteRewardText", -180.0f,
+      &CoinRow(card, sprites, "RewardRow", "REWARD", "LevelCompleteRewardText", -294.0f,
                Rgb(Palette::CoinGold));
   hud.coinsTextGameComplete = &CoinRow(card, sprites, "BalanceRow", "COINS",
-                                       "CoinsTextGameComplete", -304.0f, Rgb(0xFFFFFF));
+                                       "CoinsTextGameComplete", -408.0f, Rgb(0xFFFFFF));
   hud.tripleRewardButton = &OfferButton(card, sprites, "TripleRewardButton",
-                                        "\u25B6  \u00D73 REWARD", -448.0f, actions.tripleReward);
+                                        "\u25B6  \u00D73 REWARD", -552.0f, actions.tripleReward);
 
   hud.completeHomeButton = &EndButton(card, sprites, "CompleteHomeButton", "HOME",
                                       ui::ButtonStyle::Secondary, 260.0f, -360.0f, actions.home);

@@ -68,6 +68,7 @@ struct GameplayHud {
   engine::Ref<ui::Button> pauseHomeButton;
 
   // Completion screen.
+  engine::Ref<ui::Text> completionTimeText;  // how long the mission took
   engine::Ref<ui::Text> levelCompleteRewardText;
   engine::Ref<ui::Text> coinsTextGameComplete;
   engine::Ref<ui::Button> nextButton;
