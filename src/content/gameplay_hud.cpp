@@ -32,15 +32,15 @@ using widgets::Top;
 using widgets::TopLeft;
 using widgets::TopRight;
 
-constexpr int MapRingRadius = 44;
-constexpr int MapRingThickness = 14;  // hides the square map's corners behind the rounding
+// The map's round frame: a dark band round the disc with a thin orange line on it, each
+// drawn as a whole circle (a ring sprite stretched, not sliced).
+constexpr float MapFrameBand = 22.0f;  // canvas units
 
 // The menus' shapes and the rings of the HUD's own; each sprite is one texture, shared by
 // every widget of the interface that uses it.
 struct HudSprites : widgets::Sprites {
-  ui::RoundedSprite mapRing = widgets::MakeRingSprite(MapRingRadius, MapRingThickness);
-  ui::RoundedSprite mapInnerRing =
-      widgets::MakeRingSprite(MapRingRadius - (MapRingThickness - 4), 4);
+  ui::RoundedSprite mapRing = widgets::MakeRingSprite(64, 9);
+  ui::RoundedSprite mapInnerRing = widgets::MakeRingSprite(64, 2);
   ui::RoundedSprite barFrame = widgets::MakeRingSprite(12, 4);
   ui::RoundedSprite gaugeRing = widgets::MakeRingSprite(64, 8);
 };
@@ -172,22 +172,19 @@ constexpr glm::vec2 MiniMapFrameSize{340.0f, 340.0f};
 world::MiniMapView& MiniMap(engine::GameObject& panel, const HudSprites& sprites) {
   engine::GameObject& frame = ui::UiFactory::CreateObject("MiniMapFrame", panel);
   Place(frame, TopRight, MiniMapFrameSize, {-Margin, -Margin});
-  ui::Image& back = Disc("Backing", frame, sprites, Centre, MiniMapFrameSize.x, {0.0f, 0.0f},
-                         Rgb(Palette::UiPanel));
-  RectOf(back.gameObject()).FillParent();
   engine::GameObject& map = ui::UiFactory::CreateObject("MiniMap", frame);
-  // Under the ring's inner half, so that the disc's rim never shows past it.
-  RectOf(map).FillParent(static_cast<float>(MapRingThickness) - 4.0f);
+  // Under the band's inner half, so that the disc's rim never shows inside it.
+  RectOf(map).FillParent(MapFrameBand * 0.5f);
   auto& view = map.AddComponent<world::MiniMapView>();
   view.raycastTarget = false;
   ui::Image& ring =
       Shape("Ring", frame, Centre, MiniMapFrameSize, {0.0f, 0.0f}, Rgb(Palette::UiPanel));
   RectOf(ring.gameObject()).FillParent();
-  UseSprite(ring, sprites.mapRing);
+  UseSprite(ring, sprites.mapRing, false);
   ui::Image& edge = Shape("Edge", frame, Centre, MiniMapFrameSize, {0.0f, 0.0f},
-                          Rgb(Palette::PrimaryButton, 0.9f));
-  RectOf(edge.gameObject()).FillParent(static_cast<float>(MapRingThickness - 4));
-  UseSprite(edge, sprites.mapInnerRing);
+                          Rgb(Palette::PrimaryButton, 0.95f));
+  RectOf(edge.gameObject()).FillParent(MapFrameBand - 6.0f);
+  UseSprite(edge, sprites.mapInnerRing, false);
   return view;
 }
 

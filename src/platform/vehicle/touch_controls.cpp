@@ -272,10 +272,10 @@ void TouchControls::BuildTilt() {
   track.border = rounded_.border;
   track.raycastTarget = false;
   Stretched("Outline", track.gameObject(), Rgb(0xFFFFFF), outline_, true);
-  Part("Groove", track.gameObject(), {380.0f, 14.0f}, {0.0f, -30.0f},
+  Part("Groove", track.gameObject(), {380.0f, 14.0f}, {0.0f, -38.0f},
        Translucent(Palette::SecondaryButton, 1.0f), &rounded_, false);
-  Part("Centre", track.gameObject(), {6.0f, 34.0f}, {0.0f, -30.0f}, Rgb(0xFFFFFF));
-  ui::Image& marker = Part("Tilt Marker", track.gameObject(), {48.0f, 48.0f}, {0.0f, -30.0f},
+  Part("Centre", track.gameObject(), {6.0f, 34.0f}, {0.0f, -38.0f}, Rgb(0xFFFFFF));
+  ui::Image& marker = Part("Tilt Marker", track.gameObject(), {48.0f, 48.0f}, {0.0f, -38.0f},
                            Rgb(Palette::CoinGold), &disc_, false);
   tiltMarker_ = marker.gameObject().GetComponent<ui::RectTransform>();
   ui::Text& hint =
@@ -401,7 +401,7 @@ void TouchControls::ShowTilt() {
   const VehicleSettings& settings = VehicleSettings::Shared();
   const float steer =
       std::clamp(input::Input::acceleration().x * settings.gyroSensitivity, -1.0f, 1.0f);
-  tiltMarker_->anchoredPosition = {steer * 170.0f, 0.0f};
+  tiltMarker_->anchoredPosition.x = steer * 170.0f;
 }
 
 void TouchControls::ShowHeld(Look& look) {
