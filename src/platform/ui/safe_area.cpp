@@ -1,6 +1,7 @@
 #include "platform/ui/safe_area.h"
 
 #include <algorithm>
+#include <string>
 
 #include "platform/engine/game_object.h"
 #include "platform/engine/settings.h"

@@ -32,7 +32,8 @@ struct SafeAreaSettings {
   /// Reads "/ui/safeArea" ("left", "top", "right", "bottom", pixels) and "/ui/wideSafeArea"
   /// (the same plus "minAspect"); what is missing keeps the values above. Main thread.
   static SafeAreaSettings FromSettings(const engine::Settings& settings);
-  /// The insets for a window of this size, pixels; never more than half the window.
+  /// The insets for a window of this size, pixels; negative values read as 0, and none takes
+  /// more than a quarter of the window's width or height.
   SafeAreaInsets InsetsFor(glm::ivec2 window) const;
 };
 
