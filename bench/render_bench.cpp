@@ -1,6 +1,7 @@
 // The renderer's cost under Mesa llvmpipe through SDL's offscreen driver: whole frames of the
 // Showcase scene at 1280 × 720 and 2400 × 1080 (3D view, minimap render texture, rain, the
-// UI panel, the blits and the present), each shipped jeep and all five on open sand, and a
+// UI panel, the blits and the present), each shipped jeep and all five on open sand, whole
+// frames of the real game driving its first mission (HUD and minimap included), and a
 // 40-button panel's layout and drawing. Run it also
 // under `taskset -c 0,1` for a two-core phone-like budget.
 #include <benchmark/benchmark.h>
@@ -9,11 +10,14 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "app/boot/game.h"
+#include "app/boot/options.h"
 #include "content/environment_setup.h"
 #include "content/level_definition.h"
 #include "content/level_template.h"
@@ -266,6 +270,46 @@ void BM_ButtonPanelFrame(benchmark::State& state) {
   state.counters["uploads"] = rig.stats().uploads;
 }
 BENCHMARK(BM_ButtonPanelFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The game itself in the first mission, past the intro, at a window size: every system of a
+// player's frame (physics, mission, HUD, minimap, 3D view) on a fresh data dir.
+void BM_GameplayFrame(benchmark::State& state) {
+  ::setenv("SDL_VIDEODRIVER", "offscreen", 1);
+  std::string pattern =
+      (std::filesystem::temp_directory_path() / "trailhead-render-XXXXXX").string();
+  if (mkdtemp(pattern.data()) == nullptr) {
+    state.SkipWithError("no temporary data dir");
+    return;
+  }
+  const std::filesystem::path dir = pattern;
+  std::ofstream(dir / "bench.json")
+      << "{\"window\":{\"width\":" << state.range(0) << ",\"height\":" << state.range(1) << "}}";
+  {
+    app::Options options;
+    options.dataDir = (dir / "data").string();
+    options.configFile = (dir / "bench.json").string();
+    options.fixedDt = 1.0 / 60.0;
+    options.startScene = "GamePlay";
+    options.mode = 0;
+    options.level = 0;
+    options.vehicle = 0;
+    app::Game game(options);
+    int code = 0;
+    if (!game.Boot(&code)) {
+      state.SkipWithError("the game did not boot");
+    } else {
+      // Through the loading screen and the intro, until the jeep is on the ground.
+      for (int i = 0; i < 600; ++i) game.Step(options.fixedDt);
+      for (auto _ : state) game.Step(options.fixedDt);
+      state.counters["fps"] =
+          benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+      game.Shutdown();
+    }
+  }
+  std::error_code ignored;
+  std::filesystem::remove_all(dir, ignored);
+}
+BENCHMARK(BM_GameplayFrame)->Args({1280, 720})->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 

@@ -23,6 +23,7 @@
 #include "platform/sdk/max_sdk.h"
 #include "platform/sdk/mobile_ads.h"
 #include "platform/ui/pointer_simulation.h"
+#include "platform/vehicle/vehicle_settings.h"
 
 namespace {
 
@@ -47,6 +48,8 @@ void Usage() {
       "               [--mode M] [--level L] [--vehicle V] [--settle S] STEP...\n"
       "  STEP  click:NAME          click the first active object with that name\n"
       "        drag:NAME:DX:DY     drag from its centre by DX, DY window pixels\n"
+      "        touch:NAME:DX:DY    the same, the pointer kept down (a thumb on a control)\n"
+      "        controls:N          drive with on-screen controls N (0 buttons, 1 tilt, 2 wheel)\n"
       "        key:NAME            press and release a key (SDL name: M, N, F9, Space)\n"
       "        hold:NAME:S         hold a key down for S seconds of frames\n"
       "        wait:S              run S seconds of frames\n"
@@ -112,7 +115,7 @@ std::vector<std::string> Split(const std::string& text) {
   return parts;
 }
 
-bool DragStep(const std::vector<std::string>& parts) {
+bool DragStep(const std::vector<std::string>& parts, bool keepDown) {
   int dx = 0;
   int dy = 0;
   if (parts.size() != 4 || !ParseInt(parts[2].c_str(), &dx) || !ParseInt(parts[3].c_str(), &dy))
@@ -122,7 +125,11 @@ bool DragStep(const std::vector<std::string>& parts) {
   const std::optional<glm::vec2> from =
       object != nullptr ? ui::ScreenCenter(*object) : std::nullopt;
   if (!from) return false;
-  ui::Drag(*from, *from + glm::vec2(static_cast<float>(dx), static_cast<float>(dy)), 30);
+  const glm::vec2 to = *from + glm::vec2(static_cast<float>(dx), static_cast<float>(dy));
+  if (keepDown)
+    ui::Hold(*from, to, 30);
+  else
+    ui::Drag(*from, to, 30);
   return true;
 }
 
@@ -145,7 +152,14 @@ bool InvokeStep(const std::string& objectName, const std::string& method) {
 bool RunStep(app::Game& game, const std::string& step) {
   const std::vector<std::string> parts = Split(step);
   if (parts[0] == "click" && parts.size() == 2) return ui::ClickByName(parts[1]);
-  if (parts[0] == "drag") return DragStep(parts);
+  if (parts[0] == "drag") return DragStep(parts, false);
+  if (parts[0] == "touch" && parts.size() == 4) return DragStep(parts, true);
+  if (parts[0] == "controls" && parts.size() == 2) {
+    int type = 0;
+    if (!ParseInt(parts[1].c_str(), &type)) return false;
+    vehicle::VehicleSettings::Shared().mobileControllerType = type;
+    return true;
+  }
   if (parts[0] == "ad") return AdStep(game, parts);
   if (parts[0] == "key" && parts.size() == 2) {
     const SDL_Scancode key = SDL_GetScancodeFromName(parts[1].c_str());

@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/engine/engine.h"
 #include "platform/engine/time.h"
 #include "platform/render/palette.h"
 #include "platform/render/ui_draw_list.h"
@@ -13,6 +14,7 @@
 #include "platform/ui/offer_fit.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/ui_factory.h"
+#include "world/completion_time.h"
 
 namespace trailhead::content {
 namespace {
@@ -25,20 +27,22 @@ constexpr float RowGap = 30.0f;
 using widgets::Bottom;
 using widgets::Centre;
 using widgets::Left;
+using widgets::Right;
 using widgets::Top;
 using widgets::TopLeft;
 using widgets::TopRight;
 
-constexpr int MapRingRadius = 44;
-constexpr int MapRingThickness = 14;  // hides the square map's corners behind the rounding
+// The map's round frame: a dark band round the disc with a thin orange line on it, each
+// drawn as a whole circle (a ring sprite stretched, not sliced).
+constexpr float MapFrameBand = 22.0f;  // canvas units
 
 // The menus' shapes and the rings of the HUD's own; each sprite is one texture, shared by
 // every widget of the interface that uses it.
 struct HudSprites : widgets::Sprites {
-  ui::RoundedSprite mapRing = widgets::MakeRingSprite(MapRingRadius, MapRingThickness);
-  ui::RoundedSprite mapInnerRing =
-      widgets::MakeRingSprite(MapRingRadius - (MapRingThickness - 4), 4);
+  ui::RoundedSprite mapRing = widgets::MakeRingSprite(64, 9);
+  ui::RoundedSprite mapInnerRing = widgets::MakeRingSprite(64, 2);
   ui::RoundedSprite barFrame = widgets::MakeRingSprite(12, 4);
+  ui::RoundedSprite gaugeRing = widgets::MakeRingSprite(64, 8);
 };
 
 using widgets::Card;
@@ -91,6 +95,23 @@ ui::Text& CoinRow(engine::GameObject& card, const widgets::Sprites& sprites,
   CoinIcon(row, sprites, Left, 72.0f, {380.0f, 0.0f});
   return FittedLabel(valueName, row, "0", {64.0f, ui::TextAnchor::MiddleLeft, valueColor, true},
                      Left, {400.0f, 96.0f}, {476.0f, 0.0f});
+}
+
+// How long the mission took, on a strip like the coin rows', with a stopwatch for the coin.
+ui::Text& TimeRow(engine::GameObject& card, const widgets::Sprites& sprites, float top) {
+  ui::Image& strip =
+      Shape("TimeRow", card, Top, CoinRowSize, {0.0f, top}, Rgb(Palette::SecondaryButton, 0.7f));
+  UseSprite(strip, sprites.button);
+  engine::GameObject& row = strip.gameObject();
+  FittedLabel("Caption", row, "TIME", {40.0f, ui::TextAnchor::MiddleLeft, MutedText(), true}, Left,
+              {320.0f, 80.0f}, {36.0f, 0.0f});
+  ui::Image& watch = Disc("Watch", row, sprites, Left, 64.0f, {384.0f, -4.0f}, Rgb(0xFFFFFF));
+  Disc("Face", watch.gameObject(), sprites, Centre, 48.0f, {0.0f, 0.0f}, Rgb(Palette::UiPanel));
+  Shape("Hand", watch.gameObject(), Centre, {6.0f, 20.0f}, {0.0f, 8.0f}, Rgb(0xFFFFFF));
+  Shape("Crown", watch.gameObject(), Top, {14.0f, 10.0f}, {0.0f, 8.0f}, Rgb(0xFFFFFF));
+  return FittedLabel("CompletionTimeText", row, "0 : 00",
+                     {64.0f, ui::TextAnchor::MiddleLeft, Rgb(0xFFFFFF), true}, Left,
+                     {400.0f, 96.0f}, {476.0f, 0.0f});
 }
 
 // --- Driving screen ---
@@ -148,26 +169,81 @@ ui::Image& ParkingBar(engine::GameObject& panel, const HudSprites& sprites) {
 
 constexpr glm::vec2 MiniMapFrameSize{340.0f, 340.0f};
 
-ui::Image& MiniMap(engine::GameObject& panel, const HudSprites& sprites,
-                   const std::shared_ptr<render::RenderTexture>& texture) {
+world::MiniMapView& MiniMap(engine::GameObject& panel, const HudSprites& sprites) {
   engine::GameObject& frame = ui::UiFactory::CreateObject("MiniMapFrame", panel);
   Place(frame, TopRight, MiniMapFrameSize, {-Margin, -Margin});
-  ui::Image& map = Shape("MiniMap", frame, Centre, MiniMapFrameSize, {0.0f, 0.0f}, glm::vec4(1.0f));
-  RectOf(map.gameObject()).FillParent(static_cast<float>(MapRingThickness));
-  map.sprite = texture->uiTexture();
+  engine::GameObject& map = ui::UiFactory::CreateObject("MiniMap", frame);
+  // Under the band's inner half, so that the disc's rim never shows inside it.
+  RectOf(map).FillParent(MapFrameBand * 0.5f);
+  auto& view = map.AddComponent<world::MiniMapView>();
+  view.raycastTarget = false;
   ui::Image& ring =
       Shape("Ring", frame, Centre, MiniMapFrameSize, {0.0f, 0.0f}, Rgb(Palette::UiPanel));
   RectOf(ring.gameObject()).FillParent();
-  UseSprite(ring, sprites.mapRing);
+  UseSprite(ring, sprites.mapRing, false);
   ui::Image& edge = Shape("Edge", frame, Centre, MiniMapFrameSize, {0.0f, 0.0f},
-                          Rgb(Palette::PrimaryButton, 0.9f));
-  RectOf(edge.gameObject()).FillParent(static_cast<float>(MapRingThickness - 4));
-  UseSprite(edge, sprites.mapInnerRing);
-  // The minimap camera keeps the jeep in the middle of the map.
-  ui::Image& marker =
-      Disc("JeepMarker", frame, sprites, Centre, 38.0f, {0.0f, 0.0f}, Rgb(0xFFFFFF));
-  Disc("Dot", marker.gameObject(), sprites, Centre, 24.0f, {0.0f, 0.0f}, Rgb(Palette::Danger));
-  return map;
+                          Rgb(Palette::PrimaryButton, 0.95f));
+  RectOf(edge.gameObject()).FillParent(MapFrameBand - 6.0f);
+  UseSprite(edge, sprites.mapInnerRing, false);
+  return view;
+}
+
+// The distance along the route, on a pill beside the map, with the destination's flag.
+ui::Text& DistancePill(engine::GameObject& panel, const widgets::Sprites& sprites) {
+  const glm::vec2 size{250.0f, 84.0f};
+  ui::Image& pill = Shape("DistancePill", panel, TopRight, size,
+                          {-Margin - MiniMapFrameSize.x - RowGap, -Margin - 16.0f},
+                          Rgb(Palette::UiPanel, Palette::UiPanelOpacity));
+  UseSprite(pill, sprites.pill);
+  engine::GameObject& flag = ui::UiFactory::CreateObject("Flag", pill.gameObject());
+  Place(flag, Left, {40.0f, 52.0f}, {26.0f, 0.0f});
+  Shape("Pole", flag, {0.0f, 0.5f}, {6.0f, 52.0f}, {0.0f, 0.0f}, Rgb(0xFFFFFF));
+  Shape("Cloth", flag, {0.0f, 1.0f}, {30.0f, 22.0f}, {6.0f, 0.0f}, Rgb(Palette::Danger));
+  return FittedLabel("DistanceText", pill.gameObject(), "",
+                     {44.0f, ui::TextAnchor::MiddleCenter, Rgb(0xFFFFFF), true}, Right,
+                     {170.0f, 70.0f}, {-18.0f, 0.0f});
+}
+
+// The speed: a number in a dark disc ringed by a fill that grows with it.
+void Speedometer(engine::GameObject& panel, const HudSprites& sprites, world::DriveGauges& gauges) {
+  const float side = 210.0f;
+  ui::Image& dial = Disc("Speedometer", panel, sprites, Bottom, side, {0.0f, Margin},
+                         Rgb(Palette::UiPanel, 0.9f));
+  engine::GameObject& object = dial.gameObject();
+  ui::Image& track = Shape("Dial Track", object, Centre, glm::vec2(side - 16.0f), {0.0f, 0.0f},
+                           Rgb(Palette::SecondaryButton));
+  UseSprite(track, sprites.gaugeRing, false);
+  ui::Image& ring = Shape("Fill", object, Centre, glm::vec2(side - 16.0f), {0.0f, 0.0f},
+                          Rgb(Palette::PrimaryButton));
+  UseSprite(ring, sprites.gaugeRing, false);
+  ring.fillMethod = ui::FillMethod::Radial360;
+  ring.fillOrigin = ui::FillOrigin::Bottom;
+  ring.fillAmount = 0.0f;
+  gauges.speedRing = &ring;
+  gauges.speedText = &FittedLabel("SpeedText", object, "0",
+                                  {74.0f, ui::TextAnchor::MiddleCenter, Rgb(0xFFFFFF), true},
+                                  Centre, {150.0f, 80.0f}, {0.0f, 14.0f});
+  Label("Unit", object, "km/h", {30.0f, ui::TextAnchor::MiddleCenter, MutedText(), true}, Centre,
+        {150.0f, 40.0f}, {0.0f, -46.0f});
+}
+
+// How much cargo rides on the jeep: a crate and a count, under the pause button.
+void CargoBadge(engine::GameObject& panel, const widgets::Sprites& sprites,
+                world::DriveGauges& gauges) {
+  ui::Image& badge =
+      Shape("CargoBadge", panel, TopLeft, {220.0f, 90.0f}, {Margin, -Margin - 130.0f - RowGap},
+            Rgb(Palette::UiPanel, Palette::UiPanelOpacity));
+  UseSprite(badge, sprites.pill);
+  engine::GameObject& object = badge.gameObject();
+  ui::Image& crate = Shape("Crate", object, Left, {56.0f, 50.0f}, {28.0f, 0.0f}, Rgb(0xB07A3C));
+  UseSprite(crate, sprites.button);
+  Shape("Plank", crate.gameObject(), Centre, {56.0f, 8.0f}, {0.0f, 0.0f}, Rgb(0x7A5224));
+  Shape("Board", crate.gameObject(), Centre, {8.0f, 50.0f}, {0.0f, 0.0f}, Rgb(0x7A5224));
+  gauges.cargoText = &FittedLabel("CargoText", object, "",
+                                  {44.0f, ui::TextAnchor::MiddleCenter, Rgb(0xFFFFFF), true}, Right,
+                                  {120.0f, 70.0f}, {-14.0f, 0.0f});
+  gauges.cargoBadge = &object;
+  object.SetActive(false);
 }
 
 constexpr glm::vec2 ResetButtonSize{180.0f, 150.0f};
@@ -209,10 +285,17 @@ void FlagIcon(ui::Button& button) {
 
 void BuildDriving(engine::GameObject& root, const HudSprites& sprites,
                   const GameplayHudActions& actions, GameplayHud& hud) {
-  engine::GameObject& panel = ui::UiFactory::CreateObject("GameplayPanel", root);
-  panel.SetActive(false);
-  RectOf(panel).FillParent();
-  hud.gameplayPanel = &panel;
+  engine::GameObject& screen = ui::UiFactory::CreateObject("GameplayPanel", root);
+  screen.SetActive(false);
+  RectOf(screen).FillParent();
+  hud.gameplayPanel = &screen;
+  auto& safe = screen.AddComponent<ui::SafeArea>();
+  if (engine::Engine* engine = engine::Engine::Current())
+    safe.settings = ui::SafeAreaSettings::FromSettings(engine->settings());
+  hud.safeArea = &safe;
+  // Everything of the driving screen lies on this frame, which the safe area keeps clear of
+  // the screen's cut-outs and rounded corners.
+  engine::GameObject& panel = ui::UiFactory::CreateObject("SafeFrame", screen);
   // First, so that it lies under everything else on this screen.
   engine::GameObject& controls = ui::UiFactory::CreateObject("TouchControls", panel);
   hud.touchControls = &controls.AddComponent<vehicle::TouchControls>();
@@ -220,9 +303,13 @@ void BuildDriving(engine::GameObject& root, const HudSprites& sprites,
   hud.pauseButton = &PauseButton(panel, sprites, actions);
   hud.timerText = &Timer(panel, sprites);
   hud.parkingFillBar = &ParkingBar(panel, sprites);
-  hud.miniMapTexture =
-      std::make_shared<render::RenderTexture>(MiniMapTexturePixels, MiniMapTexturePixels);
-  hud.miniMap = &MiniMap(panel, sprites, hud.miniMapTexture);
+  hud.miniMap = &MiniMap(panel, sprites);
+  hud.distanceText = &DistancePill(panel, sprites);
+  hud.miniMap->distanceText = hud.distanceText;
+  auto& gauges = panel.AddComponent<world::DriveGauges>();
+  hud.gauges = &gauges;
+  Speedometer(panel, sprites, gauges);
+  CargoBadge(panel, sprites, gauges);
   ui::Button& flip =
       ResetButton("ResetCarButton", panel, sprites, "FLIP", -Margin, actions.resetCar);
   FlipIcon(flip);
@@ -343,15 +430,17 @@ void BuildComplete(engine::GameObject& root, const widgets::Sprites& sprites,
                    const GameplayHudActions& actions, GameplayHud& hud) {
   engine::GameObject& card = ScreenCard(
       root, sprites,
-      {"MissionCompletePanel", 0.6f, {1100.0f, 800.0f}, "MISSION COMPLETE", Rgb(Palette::Success)},
+      {"MissionCompletePanel", 0.6f, {1100.0f, 910.0f}, "MISSION COMPLETE", Rgb(Palette::Success)},
       hud.missionCompletePanel);
+  hud.completionTimeText = &TimeRow(card, sprites, -180.0f);
+  card.parent()->AddComponent<world::CompletionTime>().label = hud.completionTimeText;
   hud.levelCompleteRewardText =
-      &CoinRow(card, sprites, "RewardRow", "REWARD", "LevelCompleteRewardText", -180.0f,
+      &CoinRow(card, sprites, "RewardRow", "REWARD", "LevelCompleteRewardText", -294.0f,
                Rgb(Palette::CoinGold));
   hud.coinsTextGameComplete = &CoinRow(card, sprites, "BalanceRow", "COINS",
-                                       "CoinsTextGameComplete", -304.0f, Rgb(0xFFFFFF));
+                                       "CoinsTextGameComplete", -408.0f, Rgb(0xFFFFFF));
   hud.tripleRewardButton = &OfferButton(card, sprites, "TripleRewardButton",
-                                        "\u25B6  \u00D73 REWARD", -448.0f, actions.tripleReward);
+                                        "\u25B6  \u00D73 REWARD", -552.0f, actions.tripleReward);
 
   hud.completeHomeButton = &EndButton(card, sprites, "CompleteHomeButton", "HOME",
                                       ui::ButtonStyle::Secondary, 260.0f, -360.0f, actions.home);

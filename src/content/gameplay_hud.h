@@ -6,12 +6,14 @@
 #include "frontend/scene_loader.h"
 #include "platform/engine/game_object.h"
 #include "platform/engine/ref.h"
-#include "platform/render/render_texture.h"
 #include "platform/ui/button.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/image.h"
+#include "platform/ui/safe_area.h"
 #include "platform/ui/text.h"
 #include "platform/vehicle/touch_controls.h"
+#include "world/drive_gauges.h"
+#include "world/mini_map_view.h"
 
 namespace trailhead::content {
 
@@ -49,9 +51,12 @@ struct GameplayHud {
   engine::Ref<ui::Button> resetCarButton;
   engine::Ref<ui::Button> resetJeepButton;
   engine::Ref<vehicle::TouchControls> touchControls;  // its target is left empty
-  engine::Ref<ui::Image> miniMap;
-  /// What the minimap camera renders into; the minimap image shows it.
-  std::shared_ptr<render::RenderTexture> miniMapTexture;
+  /// Keeps every control of the driving screen clear of the screen's cut-outs.
+  engine::Ref<ui::SafeArea> safeArea;
+  /// Left for the scene to give its picture, route and viewpoint.
+  engine::Ref<world::MiniMapView> miniMap;
+  engine::Ref<ui::Text> distanceText;
+  engine::Ref<world::DriveGauges> gauges;
 
   // Objective screen.
   engine::Ref<ui::Text> writeText;
@@ -63,6 +68,7 @@ struct GameplayHud {
   engine::Ref<ui::Button> pauseHomeButton;
 
   // Completion screen.
+  engine::Ref<ui::Text> completionTimeText;  // how long the mission took
   engine::Ref<ui::Text> levelCompleteRewardText;
   engine::Ref<ui::Text> coinsTextGameComplete;
   engine::Ref<ui::Button> nextButton;
@@ -84,13 +90,11 @@ struct GameplayHud {
   engine::Ref<ui::Text> loadingValueText;
 };
 
-/// The minimap's render target size, pixels.
-inline constexpr int MiniMapTexturePixels = 320;
-
 /// Builds the gameplay scene's interface on a new canvas "GameplayCanvas" in the scene being
 /// built: the driving screen (under everything), the objective, pause, completion and fail
 /// screens, the fail message, the black cover and the loading screen (on top), every screen
-/// inactive. Each button calls its action. Main thread.
+/// inactive. Each button calls its action. The driving screen keeps to the safe area of the
+/// settings of the current engine. Main thread.
 GameplayHud BuildGameplayHud(const GameplayHudActions& actions);
 
 }  // namespace trailhead::content

@@ -18,6 +18,8 @@
 #include "platform/physics/physics_world.h"
 #include "platform/render/camera.h"
 #include "platform/render/camera_shake.h"
+#include "platform/render/line_renderer.h"
+#include "platform/render/palette.h"
 #include "platform/render/particle_system.h"
 #include "platform/render/render_settings.h"
 #include "platform/vehicle/follow_camera.h"
@@ -25,6 +27,7 @@
 #include "world/dust_trail.h"
 #include "world/fly_toggle.h"
 #include "world/intro_camera.h"
+#include "world/mini_map_baker.h"
 #include "world/mini_map_cam.h"
 #include "world/nav_mesh_path_draw.h"
 #include "world/slow_mo_camera.h"
@@ -103,26 +106,45 @@ engine::GameObject& AddMainCamera(GameManager& manager) {
   return object;
 }
 
-void AddMiniMap(const std::shared_ptr<render::RenderTexture>& texture) {
+// The minimap's picture of the level, pixels a side: about 0.4 m a pixel over a level with
+// its margin, sharp enough for the map's 90 m across.
+constexpr int MiniMapBakePixels = 1536;
+
+// The minimap: the object MiniMapCam keeps over the jeep is the view's centre; a second
+// camera takes the level's picture once; the view draws the rest over it.
+void AddMiniMap(world::MiniMapView& view, world::NavMeshPathDraw& route) {
   engine::GameObject& object = engine::GameObject::Create("MiniMapCamera");
-  auto& camera = object.AddComponent<render::Camera>();
-  camera.targetTexture = texture;
-  camera.orthographic = true;
-  camera.orthographicSize = 45.0f;
-  camera.fog = false;
-  camera.depth = -1.0f;
-  camera.farClipPlane = 200.0f;
-  // Straight down, the jeep's forward direction up on the map.
   object.transform.SetRotation(engine::EulerToQuat({90.0f, 0.0f, 0.0f}));
   object.AddComponent<world::MiniMapCam>();
+  view.viewpoint = &object;
+  view.radiusM = 45.0f;
+
+  engine::GameObject& bake = engine::GameObject::Create("MiniMapBakeCamera");
+  auto& camera = bake.AddComponent<render::Camera>();
+  camera.targetTexture =
+      std::make_shared<render::RenderTexture>(MiniMapBakePixels, MiniMapBakePixels);
+  camera.depth = -1.0f;
+  // The level as it stands still: ground, roads, water and scenery; no jeep, no props or
+  // people that move, no weather.
+  camera.cullingMask = (1u << physics::Layers::Terrain) | (1u << physics::Layers::Water) |
+                       (1u << physics::Layers::Scenery);
+  camera.SetEnabled(false);
+  auto& baker = bake.AddComponent<world::MiniMapBaker>();
+  baker.camera = &camera;
+  baker.view = &view;
+  baker.groundColors = {render::Rgb(render::Palette::JungleGround),
+                        render::Rgb(render::Palette::Sand), render::Rgb(render::Palette::Snow)};
+  if (auto* line = route.gameObject().GetComponent<render::LineRenderer>()) view.route = line;
 }
 
-void AddRouteLine() {
+world::NavMeshPathDraw& AddRouteLine() {
   engine::GameObject& object = engine::GameObject::Create("RouteLine");
-  // A band wide enough to read on the map would hide the road ahead in the driver's view.
+  // Only the minimap draws the route; in the driver's view it would cover the road ahead.
   object.layer = MapOnlyLayer;
   object.AddComponent<nav::NavAgent>();
-  object.AddComponent<world::NavMeshPathDraw>();
+  auto& line = object.AddComponent<render::LineRenderer>();
+  line.color = render::Rgb(render::Palette::CoinGold);
+  return object.AddComponent<world::NavMeshPathDraw>();
 }
 
 // The buttons call the controller through a checked reference, so a click that lands after
@@ -205,8 +227,7 @@ void BuildGameplayScene(engine::Scene& /*scene*/, const std::filesystem::path& c
   AddMainCamera(manager);
   AddIntroSetups(manager);
   const GameplayHud hud = WireHud(manager);
-  AddMiniMap(hud.miniMapTexture);
-  AddRouteLine();
+  AddMiniMap(*hud.miniMap, AddRouteLine());
   binder.manager = &manager;
   binder.touchControls = hud.touchControls;
 }

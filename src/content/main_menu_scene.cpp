@@ -50,7 +50,7 @@ void BuildMainMenuScene(engine::Scene& /*scene*/, const std::filesystem::path& c
   menu.modePanel = &BuildModePanel(root, sprites, wiring, contentDir);
   const SelectionPanels selection = BuildSelectionPanels(root, sprites, contentDir);
   menu.vehicleSelectionPanel = selection.vehicleSelectionPanel;
-  const EngagementPanels engagement = BuildEngagementPanels(root, sprites);
+  const EngagementPanels engagement = BuildEngagementPanels(root, sprites, contentDir);
   menu.dailyRewardPanel = engagement.dailyRewardPanel;
   wiring->achievementsPanel = engagement.achievementsPanel;
   menu.settingsPanel = &BuildSettingsPanel(root, sprites, wiring, settings);

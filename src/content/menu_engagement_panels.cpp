@@ -6,9 +6,10 @@
 namespace trailhead::content {
 
 EngagementPanels BuildEngagementPanels(engine::GameObject& canvasRoot,
-                                       const widgets::Sprites& sprites) {
+                                       const widgets::Sprites& sprites,
+                                       const std::filesystem::path& contentDir) {
   EngagementPanels panels;
-  panels.dailyRewardPanel.Reset(&BuildDailyRewardPanel(canvasRoot, sprites));
+  panels.dailyRewardPanel.Reset(&BuildDailyRewardPanel(canvasRoot, sprites, contentDir));
   panels.achievementsPanel.Reset(&BuildAchievementsPanel(canvasRoot, sprites));
   panels.dailyRewardPanel->SetActive(false);
   panels.achievementsPanel->SetActive(false);

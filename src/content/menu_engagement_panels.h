@@ -1,5 +1,7 @@
 #pragma once
 
+#include <filesystem>
+
 #include "content/menu_widgets.h"
 #include "platform/engine/game_object.h"
 #include "platform/engine/ref.h"
@@ -16,6 +18,7 @@ struct EngagementPanels {
 /// Builds both panels (inactive) under `canvasRoot`, with the achievements registry and the
 /// daily calendar components they need. Main thread, while the menu scene is being built.
 EngagementPanels BuildEngagementPanels(engine::GameObject& canvasRoot,
-                                       const widgets::Sprites& sprites);
+                                       const widgets::Sprites& sprites,
+                                       const std::filesystem::path& contentDir = {});
 
 }  // namespace trailhead::content

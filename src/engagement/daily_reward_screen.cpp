@@ -52,8 +52,8 @@ void Show(const engine::Ref<ui::Text>& text, bool visible) {
 
 std::vector<DailyPrize> DailyPrizes() {
   // Mirrors what the wallet pays for each day index; days 3 and 6 unlock a jeep.
-  return {{5000, "5,000"},   {10000, "10,000"}, {0, "NEW JEEP"},  {20000, "20,000"},
-          {25000, "25,000"}, {0, "NEW JEEP"},   {30000, "30,000"}};
+  return {{5000, "5,000"},   {10000, "10,000"},  {0, "NEW JEEP", 1}, {20000, "20,000"},
+          {25000, "25,000"}, {0, "NEW JEEP", 2}, {30000, "30,000"}};
 }
 
 DailyRewardScreen::DailyRewardScreen()
@@ -77,7 +77,7 @@ void DailyRewardScreen::Refresh() {
     // Dark text on the open day's orange, as on the primary buttons.
     const bool open = dayState == sdk::DailyDayState::Claimable;
     if (tile.prize && i < prizes_.size()) {
-      tile.prize->text = prizes_[i].caption;
+      tile.prize->text = tile.caption.empty() ? prizes_[i].caption : tile.caption;
       tile.prize->color = open ? Rgb(Palette::UiPanel) : Rgb(Palette::CoinGold);
     }
     if (tile.state) {

@@ -16,6 +16,7 @@ namespace trailhead::engagement {
 struct DailyPrize {
   int amount = 0;       // coins; 0 for a jeep
   std::string caption;  // what the tile shows
+  int vehicle = -1;     // the vehicle index a jeep day unlocks
 };
 
 /// The seven prizes in calendar order.
@@ -26,6 +27,8 @@ struct DailyTile {
   engine::Ref<ui::Image> background;
   engine::Ref<ui::Text> prize;
   engine::Ref<ui::Text> state;
+  /// Shown instead of the prize's caption when set (a jeep day names its jeep).
+  std::string caption;
 };
 
 /// The daily reward panel over the calendar package: shows each day's prize and whether it

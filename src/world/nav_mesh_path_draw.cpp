@@ -10,10 +10,9 @@
 namespace trailhead::world {
 namespace {
 
-// Half the authored 5 m: at 5 m the band turns into a gold carpet over the whole road in the
-// follow camera's view, hiding the water ahead, while 2.5 m still reads as a bold stroke on
-// the minimap from 20 m up.
-constexpr float LineWidthM = 2.5f;
+// As wide as a track; only the minimap draws it (to scale), so it never covers the road ahead
+// in the driver's view.
+constexpr float LineWidthM = 5.0f;
 // The corners lie on the ground; a band drawn there would flicker in and out of it.
 constexpr float LineLiftM = 0.3f;
 

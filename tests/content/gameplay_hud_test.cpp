@@ -113,7 +113,7 @@ TEST_F(GameplayHudTest, EveryNamedObjectIsTheOneHandedOutAndStartsHidden) {
   EXPECT_TRUE(Below(&hud.writeText->gameObject(), hud.objectivePanel.get()));
   EXPECT_FALSE(Below(&hud.failText->gameObject(), hud.gameplayPanel.get()))
       << "the fail message shows while the driving screen is hidden";
-  EXPECT_EQ(hud.miniMap->sprite, hud.miniMapTexture->uiTexture());
+  EXPECT_EQ(hud.miniMap->distanceText.get(), hud.distanceText.get());
   EXPECT_FALSE(hud.touchControls->target);
 }
 
@@ -249,6 +249,52 @@ TEST_F(GameplayHudTest, DrivingScreenLeavesTheTouchControlsClearAndStaysOnScreen
               << item->object->name << " overlaps " << control->object->name;
         }
       }
+    }
+  }
+}
+
+// Cut-outs and rounded corners: every control and label of the driving screen keeps out of
+// the safe-area insets, with each steering layout, on a 16:9 screen with a notch reported by
+// the device, a 20:9 phone with the default for wide screens, and a 4:3 tablet.
+TEST_F(GameplayHudTest, DrivingScreenKeepsClearOfTheSafeAreaInsets) {
+  struct Case {
+    glm::ivec2 window;
+    ui::SafeAreaInsets device;
+    float minSide;  // the inset expected at the left and right at least, pixels
+  };
+  const Case table[] = {
+      {{1280, 720}, {}, 0.0f},
+      {{1280, 720}, {44.0f, 0.0f, 44.0f, 20.0f}, 44.0f},
+      {{2400, 1080}, {}, 100.0f},  // the default leaves room for a cut-out
+      {{1600, 1200}, {40.0f, 40.0f, 40.0f, 40.0f}, 40.0f},
+  };
+  hud.gameplayPanel->SetActive(true);
+  hud.parkingFillBar->gameObject().SetActive(true);
+  hud.gauges->cargoBadge->SetActive(true);
+  for (const Case& c : table) {
+    hud.safeArea->settings.device = c.device;
+    SetWindow(c.window.x, c.window.y);
+    const ui::SafeAreaInsets insets = hud.safeArea->settings.InsetsFor(c.window);
+    EXPECT_GE(std::min(insets.left, insets.right), c.minSide);
+    for (int type = 0; type < 3; ++type) {
+      SCOPED_TRACE("controller " + std::to_string(type) + " at " + std::to_string(c.window.x) +
+                   "x" + std::to_string(c.window.y));
+      vehicle::VehicleSettings::Shared().mobileControllerType = type;
+      Frames();
+      hud.canvas->Layout(c.window);
+      int checked = 0;
+      constexpr float Slack = 0.5f;
+      for (const ui::UiNode& node : hud.canvas->nodes()) {
+        if (node.graphicCount == 0 || !Below(node.object, hud.gameplayPanel.get())) continue;
+        ++checked;
+        EXPECT_GE(node.pixels.x, insets.left - Slack) << node.object->name;
+        EXPECT_GE(node.pixels.y, insets.top - Slack) << node.object->name;
+        EXPECT_LE(node.pixels.x + node.pixels.width, c.window.x - insets.right + Slack)
+            << node.object->name;
+        EXPECT_LE(node.pixels.y + node.pixels.height, c.window.y - insets.bottom + Slack)
+            << node.object->name;
+      }
+      EXPECT_GT(checked, 20);
     }
   }
 }

@@ -7,6 +7,7 @@
 #include "frontend/display_switch.h"
 #include "frontend/loading_spinner.h"
 #include "frontend/mode_title.h"
+#include "frontend/vehicle_lock_badge.h"
 #include "frontend/vehicle_name_follower.h"
 #include "frontend/vehicle_selection.h"
 #include "platform/engine/time.h"
@@ -79,6 +80,34 @@ TEST_F(MenuPanelBehaviours, VehicleNameFollowsTheJeepOnDisplay) {
   selection.currentVehicle = 2;
   Frames(1);
   EXPECT_EQ(label.text, "Dune Buggy") << "an index without a name keeps the last one";
+}
+
+// The badge is up exactly while the jeep on display is for sale, and names its price.
+TEST_F(MenuPanelBehaviours, LockBadgeShowsWhileTheJeepOnDisplayIsForSale) {
+  auto& selection = Hidden("VehicleSelectionPanel").AddComponent<frontend::VehicleSelection>();
+  engine::GameObject& buy = engine::GameObject::Create("BuyButton");
+  selection.buyButton = &buy;
+  selection.prices = {0, 6000, 1250000};
+  engine::GameObject& badge = engine::GameObject::Create("LockBadge");
+  ui::Text& price = engine::GameObject::Create("LockPriceText").AddComponent<ui::Text>();
+  auto& follow = engine::GameObject::Create("View").AddComponent<frontend::VehicleLockBadge>();
+  follow.selection = &selection;
+  follow.badge = &badge;
+  follow.priceLabel = &price;
+  struct Case {
+    int vehicle;
+    bool forSale;
+    const char* price;
+  };
+  for (const Case c :
+       {Case{1, true, "6,000"}, Case{0, false, "6,000"}, Case{2, true, "1,250,000"}}) {
+    SCOPED_TRACE(c.vehicle);
+    selection.currentVehicle = c.vehicle;
+    buy.SetActive(c.forSale);
+    Frames(1);
+    EXPECT_EQ(badge.activeSelf(), c.forSale);
+    EXPECT_EQ(price.text, c.price) << "an owned jeep leaves the label as it was";
+  }
 }
 
 TEST_F(MenuPanelBehaviours, LoadingSpinnerRunsItsBrightDotClockwiseOnRealTime) {

@@ -198,8 +198,13 @@ Image& AddPanel(engine::GameObject& object) {
   return image;
 }
 
-RoundedSprite MakeRoundedRectSprite(int radius) {
+namespace {
+
+// A white rounded square whose alpha is the coverage of the band between the outer edge and
+// `thickness` pixels inside it (the whole inside when `thickness` reaches the radius).
+RoundedSprite BakeRounded(int radius, int thickness) {
   radius = std::clamp(radius, 1, 128);
+  thickness = std::clamp(thickness, 1, radius);
   const int side = radius * 2 + 2;
   auto texture = std::make_shared<render::UiTexture>();
   texture->image.width = side;
@@ -207,17 +212,33 @@ RoundedSprite MakeRoundedRectSprite(int radius) {
   texture->image.rgba.assign(static_cast<std::size_t>(side * side * 4), 255);
   const float r = static_cast<float>(radius);
   const float inner = static_cast<float>(side) - r;
+  const bool solid = thickness >= radius;
   for (int y = 0; y < side; ++y) {
     for (int x = 0; x < side; ++x) {
       // Distance from the nearest corner circle's centre, sampled at the pixel centre.
       const glm::vec2 p(static_cast<float>(x) + 0.5f, static_cast<float>(y) + 0.5f);
       const glm::vec2 nearest = glm::clamp(p, glm::vec2(r), glm::vec2(inner));
-      const float coverage = std::clamp(r - glm::length(p - nearest) + 0.5f, 0.0f, 1.0f);
+      const float distance = glm::length(p - nearest);
+      // Along the straight edges the nearest point lies on the edge's own line, so the
+      // distance to the edge is what the band is measured from.
+      const glm::vec2 edge = glm::min(p, glm::vec2(static_cast<float>(side)) - p);
+      const float fromEdge = nearest == p ? std::min(edge.x, edge.y) : r - distance;
+      float coverage = std::clamp(r - distance + 0.5f, 0.0f, 1.0f);
+      if (!solid)
+        coverage *= std::clamp(static_cast<float>(thickness) - fromEdge + 0.5f, 0.0f, 1.0f);
       texture->image.rgba[static_cast<std::size_t>((y * side + x) * 4 + 3)] =
           static_cast<std::uint8_t>(std::lround(coverage * 255.0f));
     }
   }
   return {texture, glm::vec4(static_cast<float>(radius + 1))};
+}
+
+}  // namespace
+
+RoundedSprite MakeRoundedRectSprite(int radius) { return BakeRounded(radius, radius); }
+
+RoundedSprite MakeRoundedOutlineSprite(int radius, int thickness) {
+  return BakeRounded(radius, thickness);
 }
 
 }  // namespace trailhead::ui

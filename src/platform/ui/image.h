@@ -71,5 +71,8 @@ struct RoundedSprite {
   glm::vec4 border{0.0f};
 };
 RoundedSprite MakeRoundedRectSprite(int radiusPixels);
+/// The outline of the same shape, `thicknessPixels` wide (1 to the radius): 9-sliced it frames
+/// a rounded rectangle, stretched whole it draws a ring. Each call makes a new texture.
+RoundedSprite MakeRoundedOutlineSprite(int radiusPixels, int thicknessPixels);
 
 }  // namespace trailhead::ui

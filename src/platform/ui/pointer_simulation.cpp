@@ -116,6 +116,13 @@ void Drag(glm::vec2 from, glm::vec2 to, int steps) {
   Release(to);
 }
 
+void Hold(glm::vec2 from, glm::vec2 to, int steps) {
+  steps = std::max(steps, 1);
+  Press(from);
+  for (int i = 1; i <= steps; ++i)
+    MoveTo(from + (to - from) * (static_cast<float>(i) / static_cast<float>(steps)));
+}
+
 void PressKey(SDL_Scancode key) {
   const auto code = static_cast<std::size_t>(key);
   input::InputState& state = input::Input::state();

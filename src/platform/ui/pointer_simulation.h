@@ -32,6 +32,9 @@ bool ClickObject(engine::GameObject& object);
 bool ClickByName(std::string_view name);
 /// Presses at `from`, moves in `steps` frames to `to`, and releases there.
 void Drag(glm::vec2 from, glm::vec2 to, int steps = 10);
+/// Presses at `from` and moves in `steps` frames to `to`, keeping the pointer down (a thumb
+/// that stays on a control); `Drag` without the release.
+void Hold(glm::vec2 from, glm::vec2 to, int steps = 10);
 /// Presses a key (one frame: down this frame and held) and releases it (one more frame).
 void PressKey(SDL_Scancode key);
 

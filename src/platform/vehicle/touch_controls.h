@@ -1,5 +1,6 @@
 #pragma once
 
+#include <string>
 #include <vector>
 
 #include <glm/glm.hpp>
@@ -95,7 +96,8 @@ class DragArea final : public engine::Component,
 
 /// The on-screen driving controls. Put it on an object under a UI canvas (it fills its
 /// parent); when it wakes it builds its widgets below it — steering on the left, pedals on
-/// the right, translucent so that the road shows through — and every frame it shows the
+/// the right, each on a solid dark backing with an outline, so that they read on snow and
+/// sand as on grass, and lit up while held — and every frame it shows the
 /// layout of `VehicleSettings::Shared().mobileControllerType` (a settings change shows at
 /// once) and hands the result to `target` through `DrivingInput::SetTouchInput`.
 /// Main thread only.
@@ -126,6 +128,23 @@ class TouchControls final : public engine::Component {
     engine::Ref<HoldArea> gas;
     engine::Ref<HoldArea> brake;
   };
+  // What a held button changes: its backing fills with its accent and its icon darkens.
+  struct Look {
+    engine::Ref<HoldArea> area;
+    engine::Ref<ui::Image> backing;
+    engine::Ref<ui::Image> outline;
+    std::vector<engine::Ref<ui::Image>> icon;
+    engine::Ref<ui::Graphic> label;
+    glm::vec4 accent{1.0f};  // the outline, and the backing while held
+    glm::vec4 heldFill{1.0f};
+    glm::vec4 iconColor{1.0f};
+    glm::vec4 heldIconColor{1.0f};
+  };
+  HoldArea& HoldButton(const std::string& objectName, engine::GameObject& parent, glm::vec2 anchor,
+                       glm::vec2 size, glm::vec2 offset, glm::vec4 accent);
+  void ArrowIcon(Look& look, bool right);
+  void PedalIcon(Look& look, const std::string& caption, glm::vec2 plate);
+  void ShowHeld(Look& look);
   void BuildButtons();
   void BuildPedals();
   void BuildTilt();
@@ -135,10 +154,14 @@ class TouchControls final : public engine::Component {
   TouchOutput ReadWheel(float dt, bool gas, bool brake);
   TouchOutput ReadJoystick(float dt, bool gas, bool brake);
   void ShowTilt();
-  static void Tint(HoldArea* area);
 
   ui::RoundedSprite disc_;
   ui::RoundedSprite rounded_;
+  ui::RoundedSprite outline_;  // a rounded button's frame
+  ui::RoundedSprite ring_;     // a thin circle
+  ui::RoundedSprite rim_;      // the wheel's rim
+  std::vector<Look> looks_;
+  std::shared_ptr<const render::UiTexture> arrow_;
   engine::Ref<engine::GameObject> buttons_;
   engine::Ref<engine::GameObject> pedals_;
   engine::Ref<engine::GameObject> tilt_;
@@ -148,7 +171,8 @@ class TouchControls final : public engine::Component {
   engine::Ref<HoldArea> right_;
   Pedals pedalAreas_;
   engine::Ref<DragArea> wheelArea_;
-  engine::Ref<ui::RectTransform> wheelKnob_;
+  engine::Ref<engine::GameObject> wheelFace_;  // turns with the wheel
+  engine::Ref<ui::Image> wheelOutline_;
   engine::Ref<DragArea> stickArea_;
   engine::Ref<ui::RectTransform> stickKnob_;
   engine::Ref<ui::RectTransform> tiltMarker_;
