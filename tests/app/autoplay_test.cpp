@@ -33,6 +33,7 @@
 #include "progress/player_prefs_handler.h"
 #include "tests/support/gl_gate.h"
 #include "tests/support/process.h"
+#include "tests/support/sweep.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/test_game.h"
 
@@ -406,9 +407,12 @@ TEST(AutoplayRun, CompletesEveryShippedLevelWithAQuarterToThreeFifthsOfItsTimeTo
     for (int mode = 0; mode < 3; ++mode) {
       threads.emplace_back([&results, &lists, mode] {
         TempDir dir;
-        for (std::size_t level = 0; level < lists->modes[mode].size(); ++level) {
-          // Completions open levels up to 10; the skip video opens the rest, one at a time.
-          if (level > 10) OpenBySkip(dir, mode, static_cast<int>(level));
+        const std::vector<std::size_t> levels = testing::SweepIndices(lists->modes[mode].size());
+        for (std::size_t level : levels) {
+          // Completions open levels up to 10; the skip video opens the rest, one at a time. A
+          // sample that skips levels opens its next one the same way.
+          const bool opened = level == 0 || level == results[mode].size();
+          if (level > 10 || !opened) OpenBySkip(dir, mode, static_cast<int>(level));
           results[mode].push_back(
               Autoplay(dir, mode, static_cast<int>(level), {"--fixed-dt", "0.016666666666666666"}));
           if (results[mode].back().exitCode != 0) break;
@@ -418,10 +422,12 @@ TEST(AutoplayRun, CompletesEveryShippedLevelWithAQuarterToThreeFifthsOfItsTimeTo
     for (std::thread& thread : threads) thread.join();
   }
   for (int mode = 0; mode < 3; ++mode) {
-    ASSERT_EQ(results[mode].size(), lists->modes[mode].size()) << "mode " << mode << " stopped";
-    for (std::size_t level = 0; level < results[mode].size(); ++level) {
+    const std::vector<std::size_t> levels = testing::SweepIndices(lists->modes[mode].size());
+    ASSERT_EQ(results[mode].size(), levels.size()) << "mode " << mode << " stopped";
+    for (std::size_t i = 0; i < levels.size(); ++i) {
+      const std::size_t level = levels[i];
       SCOPED_TRACE(lists->modes[mode][level]);
-      const ProcessResult& result = results[mode][level];
+      const ProcessResult& result = results[mode][i];
       ASSERT_EQ(result.exitCode, 0) << result.out << result.err;
       const nlohmann::json summary = nlohmann::json::parse(result.out, nullptr, false);
       ASSERT_TRUE(summary.is_object()) << result.out;

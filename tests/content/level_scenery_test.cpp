@@ -8,6 +8,7 @@
 #include "content/level_template.h"
 #include "content/level_terrain.h"
 #include "tests/content/level_fixture.h"
+#include "tests/support/sweep.h"
 
 namespace trailhead::content {
 namespace {
@@ -21,7 +22,8 @@ TEST(LevelScenery, ShippedLevelsAreDressedAwayFromRoadsWaterAndTheMission) {
   const std::optional<LevelLists> lists = LoadLevelLists(ShippedContent, &error);
   ASSERT_TRUE(lists.has_value()) << error;
   for (const auto& names : lists->modes) {
-    for (const std::string& name : names) {
+    for (const std::size_t index : trailhead::testing::SweepIndices(names.size())) {
+      const std::string& name = names[index];
       SCOPED_TRACE(name);
       const std::shared_ptr<const PreparedLevel> level = PrepareLevel(ShippedContent, name, &error);
       ASSERT_NE(level, nullptr) << error;

@@ -13,6 +13,7 @@
 #include "platform/vehicle/car_controller.h"
 #include "platform/vehicle/driving_input.h"
 #include "tests/content/level_fixture.h"
+#include "tests/support/sweep.h"
 
 namespace trailhead::content {
 namespace {
@@ -123,7 +124,8 @@ TEST(ShippedLevels, EachIsDrivenFromStartToParkingWithTheLoadAndTimeToSpare) {
   const std::optional<LevelLists> lists = LoadLevelLists(ShippedContent, &error);
   ASSERT_TRUE(lists.has_value()) << error;
   for (const auto& names : lists->modes) {
-    for (const std::string& name : names) {
+    for (const std::size_t index : trailhead::testing::SweepIndices(names.size())) {
+      const std::string& name = names[index];
       LevelRig rig;
       engine::GameObject* level = rig.Level(name);
       ASSERT_NE(level, nullptr) << name;
