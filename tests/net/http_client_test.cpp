@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <fstream>
+#include <mutex>
 #include <string>
 #include <thread>
 
@@ -43,9 +44,11 @@ void Drip(LoopbackServer& loopback, const std::string& path) {
 
 class HttpClientTest : public ::testing::Test {
  protected:
-  HttpClientTest() {
-    httplib::Server& server = loopback.server();
+  // Registered before the server listens.
+  void Routes(LoopbackServer& served) {
+    httplib::Server& server = served.server();
     server.Get("/ok", [this](const httplib::Request& request, httplib::Response& response) {
+      const std::lock_guard lock(mutex);
       expectHeader = request.get_header_value("Expect");
       response.set_content("{\"AdIds\":[]}", "application/json");
     });
@@ -62,17 +65,18 @@ class HttpClientTest : public ::testing::Test {
         return true;
       });
     });
-    server.Get("/loop", [this](const httplib::Request&, httplib::Response& response) {
-      response.set_redirect(loopback.url("/loop"));
+    server.Get("/loop", [&served](const httplib::Request&, httplib::Response& response) {
+      response.set_redirect(served.url("/loop"));
     });
     server.Get("/toFile", [](const httplib::Request&, httplib::Response& response) {
       response.set_redirect("file:///etc/hostname");
     });
-    Drip(loopback, "/drip");
+    Drip(served, "/drip");
   }
 
-  LoopbackServer loopback;
+  std::mutex mutex;
   std::string expectHeader = "unset";
+  LoopbackServer loopback{[this](LoopbackServer& served) { Routes(served); }};
   net::HttpLimits limits{.connectTimeoutMs = 2000,
                          .totalTimeoutMs = 300,
                          .documentCap = 1024,
@@ -88,6 +92,7 @@ TEST_F(HttpClientTest, SuccessCarriesTheBodyAndSendsNoExpectation) {
   EXPECT_EQ(request->responseCode(), 200);
   EXPECT_EQ(request->text(), "{\"AdIds\":[]}");
   EXPECT_TRUE(request->error().empty());
+  const std::lock_guard lock(mutex);
   EXPECT_EQ(expectHeader, "");
 }
 

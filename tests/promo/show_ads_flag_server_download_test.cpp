@@ -93,13 +93,14 @@ class FlagsDownloadTest : public ::testing::Test {
 };
 
 TEST_F(FlagsDownloadTest, RetriesFollowTheGrowingGapsAndHoldWhileStoppedOrOffline) {
-  LoopbackServer loopback;
   std::mutex mutex;
   std::vector<std::string> stamps;
-  loopback.server().Get("/flags", [&](const httplib::Request& request, httplib::Response& reply) {
-    const std::lock_guard lock(mutex);
-    stamps.push_back(request.get_param_value("stamp"));
-    reply.status = 500;
+  LoopbackServer loopback([&](LoopbackServer& served) {
+    served.server().Get("/flags", [&](const httplib::Request& request, httplib::Response& reply) {
+      const std::lock_guard lock(mutex);
+      stamps.push_back(request.get_param_value("stamp"));
+      reply.status = 500;
+    });
   });
   AddFacade();
   ShowAdsFlag_ServerDownload& downloader = AddDownloader(loopback.url("/flags?stamp="));
@@ -122,16 +123,19 @@ TEST_F(FlagsDownloadTest, RetriesFollowTheGrowingGapsAndHoldWhileStoppedOrOfflin
   EXPECT_FLOAT_EQ(downloader.UpdateCounter(), 24.0f);
   EXPECT_EQ(downloader.AttemptCounter(), 5);
 
+  // Still offline, so the frames that let the answers in start no retry.
   for (int i = 0; i < 5000 && client.inFlight() > 0; ++i) {
-    client.Pump();
+    Step();
     std::this_thread::sleep_for(std::chrono::milliseconds(1));
   }
+  Step();
+  EXPECT_EQ(downloader.AttemptCounter(), 5);
   const std::lock_guard lock(mutex);
   ASSERT_EQ(stamps.size(), 6u) << "the first download and five retries";
   for (const std::string& stamp : stamps)
     EXPECT_TRUE(std::regex_match(stamp, std::regex("[0-9]{10}"))) << stamp;
   EXPECT_FALSE(downloader.dataDownloadedFromServerFlag);
-  EXPECT_GE(log.Count(engine::LogLevel::Info, "HTTP/1.1 500"), 1);
+  EXPECT_EQ(log.Count(engine::LogLevel::Info, "HTTP/1.1 500"), 6) << "each failure logged";
 }
 
 TEST_F(FlagsDownloadTest, SixRecordsAFrameAndAMatchStopsTheRetries) {

@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <functional>
 #include <string>
 #include <thread>
 
@@ -14,7 +15,10 @@ namespace trailhead::testing {
 /// `stopping()` so that the server can shut down.
 class LoopbackServer {
  public:
-  LoopbackServer() {
+  /// `routes` registers the handlers before the server starts listening: httplib's routes
+  /// must not change while it serves.
+  explicit LoopbackServer(const std::function<void(LoopbackServer&)>& routes = {}) {
+    if (routes) routes(*this);
     // One request per connection, so that a client keeping its connections does not hold
     // the shutdown for the keep-alive time.
     server_.set_keep_alive_max_count(1);
@@ -31,6 +35,7 @@ class LoopbackServer {
   LoopbackServer& operator=(const LoopbackServer&) = delete;
 
   httplib::Server& server() { return server_; }
+  /// Valid once bound, from inside the handlers too.
   std::string url(const std::string& path) const {
     return "http://127.0.0.1:" + std::to_string(port_) + path;
   }
