@@ -19,6 +19,7 @@
 #include "content/vehicle_template.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/log.h"
+#include "platform/net/http_client.h"
 #include "platform/net/link_opener.h"
 #include "platform/net/reachability.h"
 #include "platform/physics/physics_world.h"
@@ -52,6 +53,7 @@ Game::~Game() {
   analytics_.reset();
   // The scenes go with the engine while the world can still be found, so that bodies leave it.
   engine_.reset();
+  http_.reset();
   adSdks_.reset();
   physics_.reset();
   store::PlayerPrefs::Bind(nullptr);
@@ -101,6 +103,9 @@ bool Game::Boot(int* exitCode) {
   // Every run has physics, headless included; components look for the world as they wake.
   physics_ = std::make_unique<physics::PhysicsWorld>();
   engine_->AddSystem(physics_.get());
+  // Remote documents: file addresses without an absolute path are read from the content.
+  http_ = std::make_unique<net::HttpClient>(net::HttpLimits{}, contentDir_);
+  engine_->AddSystem(http_.get());
 
   store_ = store::KeyValueStore::Open(dataDir_ / "store.db", &error);
   if (store_ == nullptr) return Fail(RuntimeFailure, error, exitCode);
@@ -188,6 +193,7 @@ bool Game::ConfigureEngine(int* exitCode) {
   info.dataPath = dataDir_.string();
   info.headless = options_.headless;
   info.forceOffline = settings.GetBool("/network/forceOffline", false);
+  info.forceOnline = settings.GetBool("/network/forceOnline", false);
   info.reachability = net::Reachability::FromInterfaces;
   if (!options_.headless) info.urlOpener = net::LinkOpener::Open;
 

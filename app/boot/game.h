@@ -10,6 +10,9 @@
 namespace trailhead::engine {
 class Engine;
 }
+namespace trailhead::net {
+class HttpClient;
+}  // namespace trailhead::net
 namespace trailhead::physics {
 class PhysicsWorld;
 }
@@ -96,6 +99,8 @@ class Game {
   std::unique_ptr<physics::PhysicsWorld> physics_;
   // The ad networks' stand-ins outlive the engine too: scenes going with it may call them.
   std::unique_ptr<sdk::StandInAdSdks> adSdks_;
+  // Outlives the engine as well; the remote documents' downloads go with it.
+  std::unique_ptr<net::HttpClient> http_;
   std::unique_ptr<engine::Engine> engine_;
   std::unique_ptr<MediaSystems> media_;
   std::unique_ptr<sdk::LocalAnalytics> analytics_;

@@ -13,6 +13,7 @@
 #include "platform/engine/game_object.h"
 #include "platform/engine/log.h"
 #include "platform/engine/settings.h"
+#include "promo/show_ads_flag_server_download.h"
 
 namespace trailhead::content {
 namespace {
@@ -121,6 +122,17 @@ void ConfigureApplovin(ads::ApplovinAdsController& applovin, const engine::Setti
   ReadString(settings, at + "RewardedAdUnitId", &applovin.RewardedAdUnitId);
 }
 
+// Without an address the flags never arrive, so the facade never starts loading ads.
+void AddRemoteFlags(const engine::Settings& settings) {
+  const std::string address = settings.GetString("/remote/flagsUrl");
+  if (address.empty()) {
+    engine::Log::Info("remote flags: no address in the settings (/remote/flagsUrl); no ads load");
+    return;
+  }
+  LongLivedAds<promo::ShowAdsFlag_ServerDownload>("ShowAdsFlag_ServerDownload").serverUrlForLinks =
+      address;
+}
+
 }  // namespace
 
 void AddAds(const engine::Settings& settings) {
@@ -128,6 +140,7 @@ void AddAds(const engine::Settings& settings) {
   ConfigureAdmob(LongLivedAds<ads::AdmobAdsController>("AdmobAdsController"), settings);
   ConfigureApplovin(LongLivedAds<ads::ApplovinAdsController>("ApplovinAdsController"), settings);
   ConfigureFacade(LongLivedAds<ads::ShowAdsController>("ShowAdsController"), settings);
+  AddRemoteFlags(settings);
 }
 
 }  // namespace trailhead::content

@@ -50,7 +50,9 @@ class AdsTest : public ::testing::Test {
   static constexpr double Frame = 1.0 / 64.0;
 
   static nlohmann::json BaseSettings() {
+    // No flags downloader: the tests decide when the flags arrive.
     return nlohmann::json::parse(R"({
+      "remote": {"flagsUrl": ""},
       "logging": {"onlyDebugInEditorMode": false, "debugEnabled": true},
       "sdk": {
         "seed": 7,

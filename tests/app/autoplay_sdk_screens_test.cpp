@@ -19,7 +19,9 @@ namespace {
 TEST(AutoplaySdkScreens, ClosesAnInterstitialOnceItMayAndWatchesARewardedAdToTheEnd) {
   TempDir configDir;
   const std::string config = (configDir.path() / "ads.json").string();
-  std::ofstream(config) << R"({"sdk":{"mobileAds":{"defaults":{"loadLatencySeconds":0.1}},
+  // The framework's own ads stay off: this is about the bot and the screens alone.
+  std::ofstream(config)
+      << R"({"remote":{"flagsUrl":""},"sdk":{"mobileAds":{"defaults":{"loadLatencySeconds":0.1}},
       "screens":{"closeAfterSeconds":1,"interstitialSeconds":4,"rewardedSeconds":3}}})";
   app::Options options;
   options.autoplay = true;

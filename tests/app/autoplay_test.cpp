@@ -484,7 +484,9 @@ TEST(AutoplayRun, AMissingLevelFileStopsTheRunWithoutTouchingTheStore) {
 TEST(AutoplayRun, DrivesThroughTheWindowedInputPathToo) {
   TempDir dir;
   const std::string config = (dir.path() / "small.json").string();
-  std::ofstream(config) << R"({"window": {"width": 320, "height": 180}})";
+  // Without the framework's ads, which would hold the capped run.
+  std::ofstream(config)
+      << R"({"window": {"width": 320, "height": 180}, "remote": {"flagsUrl": ""}})";
   ::setenv("SDL_VIDEODRIVER", "offscreen", 1);
   const ProcessResult result =
       Game({"--autoplay", "--start-scene", "GamePlay", "--fixed-dt", "0.016666666666666666",

@@ -45,7 +45,11 @@ TEST_F(ApplicationServices, RefusedAddressesAreLoggedAndHeadlessOnlyLogs) {
   EXPECT_FALSE(Application::OpenURL("https://example.org"));
 }
 
-TEST_F(ApplicationServices, ForcedOfflineIsNotReachable) {
+TEST_F(ApplicationServices, ForcedReachabilityOverridesTheProbeAndOfflineWins) {
+  engine.appInfo().reachability = [] { return engine::NetworkReachability::NotReachable; };
+  engine.appInfo().forceOnline = true;
+  EXPECT_EQ(Application::internetReachability(),
+            engine::NetworkReachability::ReachableViaLocalAreaNetwork);
   engine.appInfo().forceOffline = true;
   EXPECT_EQ(Application::internetReachability(), engine::NetworkReachability::NotReachable);
 }

@@ -15,6 +15,10 @@ TestGame::TestGame(app::Options options) : options_(std::move(options)) {
   if (!options_.headless) options_.headless = true;
   if (options_.fixedDt <= 0.0) options_.fixedDt = 1.0 / 60.0;
   if (options_.contentDir.empty()) options_.contentDir = TRAILHEAD_SOURCE_CONTENT_DIR;
+  // Outcomes are compared without the framework's ads (an ad pauses the game); a test that
+  // wants them brings its own settings.
+  if (options_.configFile.empty())
+    options_.configFile = std::string(TRAILHEAD_SOURCE_CONTENT_DIR) + "/config/ads-off.json";
   dt_ = options_.fixedDt;
 }
 

@@ -15,7 +15,8 @@ namespace trailhead::testing {
 /// The whole game, headless, on a temporary data dir, stepped by hand with a fixed dt.
 class TestGame {
  public:
-  /// `options.dataDir` empty: a fresh temporary dir. Headless and 1/60 s frames by default.
+  /// `options.dataDir` empty: a fresh temporary dir. Headless and 1/60 s frames by default;
+  /// without a `configFile`, content/config/ads-off.json (no framework ads).
   explicit TestGame(app::Options options = {});
   ~TestGame();
 

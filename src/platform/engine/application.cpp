@@ -54,7 +54,9 @@ void Application::Quit() {
 
 NetworkReachability Application::internetReachability() {
   const AppInfo& info = Info();
-  if (info.forceOffline || !info.reachability) return NetworkReachability::NotReachable;
+  if (info.forceOffline) return NetworkReachability::NotReachable;
+  if (info.forceOnline) return NetworkReachability::ReachableViaLocalAreaNetwork;
+  if (!info.reachability) return NetworkReachability::NotReachable;
   return info.reachability();
 }
 

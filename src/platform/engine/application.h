@@ -25,6 +25,8 @@ struct AppInfo {
   std::string dataPath;
   bool headless = false;
   bool forceOffline = false;
+  /// Reachable whatever the interfaces say (machines with only a loopback interface).
+  bool forceOnline = false;
 };
 
 /// Application services. Main thread unless said otherwise.
@@ -40,7 +42,8 @@ class Application {
   static bool OpenURL(const std::string& address);
   /// Asks the engine to quit at the end of this frame (store committed).
   static void Quit();
-  /// From the boot's probe (the network interfaces); a setting can force offline.
+  /// From the boot's probe (the network interfaces); settings can force offline (which wins)
+  /// or online.
   static NetworkReachability internetReachability();
 
   /// True when the address is one OpenURL would hand to the opener.

@@ -227,6 +227,20 @@ bool JsonValue::Get(std::string* out) const {
   return true;
 }
 
+bool JsonValue::Get(std::optional<std::string>* out) const {
+  if (!Readable()) return false;
+  if (value_->is_null()) {
+    out->reset();
+    return true;
+  }
+  if (!value_->is_string()) {
+    Fail("must be a string or null");
+    return false;
+  }
+  *out = value_->get<std::string>();
+  return true;
+}
+
 bool JsonValue::Get(bool* out) const {
   if (!Readable()) return false;
   if (!value_->is_boolean()) {

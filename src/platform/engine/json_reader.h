@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <filesystem>
 #include <limits>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -89,6 +90,8 @@ class JsonValue {
   /// Reads this value into `out`, checking its kind (and range). An absent value, or any value
   /// once the reader has failed, leaves `out` untouched; true when `out` was written.
   bool Get(std::string* out) const;
+  /// A string, or null for "none".
+  bool Get(std::optional<std::string>* out) const;
   bool Get(bool* out) const;
   bool Get(double* out, double min = -std::numeric_limits<double>::max(),
            double max = std::numeric_limits<double>::max()) const;
