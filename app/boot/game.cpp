@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <iostream>
@@ -261,6 +262,32 @@ void Game::Step(double realDelta) {
   if (autoplay_ != nullptr) autoplay_->AfterFrame();
 }
 
+void Game::OpenFrameStats() {
+  if (options_.frameStats.empty()) return;
+  frameStats_ = std::make_unique<std::ofstream>(options_.frameStats, std::ios::trunc);
+  if (!*frameStats_) {
+    engine::Log::Error("--frame-stats " + options_.frameStats +
+                       ": cannot write there; no frame stats are written");
+    frameStats_.reset();
+    return;
+  }
+  engine_->SetFrameTiming(true);
+}
+
+// Microseconds: a frame's phases are tens of them.
+void Game::WriteFrameStats(long frame, double wallSeconds) {
+  const engine::Engine::FrameTimes& t = engine_->lastFrameTimes();
+  const double cpu = t.input + t.starts + t.fixed + t.update + t.late + t.render + t.end;
+  const auto us = [](double seconds) {
+    return static_cast<long long>(std::llround(seconds * 1e6));
+  };
+  *frameStats_ << "{\"frame\":" << frame << ",\"input_us\":" << us(t.input)
+               << ",\"starts_us\":" << us(t.starts) << ",\"fixed_us\":" << us(t.fixed)
+               << ",\"update_us\":" << us(t.update) << ",\"late_us\":" << us(t.late)
+               << ",\"render_us\":" << us(t.render) << ",\"end_us\":" << us(t.end)
+               << ",\"cpu_us\":" << us(cpu) << ",\"wall_us\":" << us(wallSeconds) << "}\n";
+}
+
 void Game::InstallStopSignals() { StopSignals::Install(); }
 
 int Game::Run() {
@@ -268,18 +295,22 @@ int Game::Run() {
   const bool fixed = FixedSteps();
   const double fixedDt = options_.fixedDt > 0.0 ? options_.fixedDt : HeadlessFrame;
   using Clock = std::chrono::steady_clock;
+  OpenFrameStats();
   auto last = Clock::now();
   for (long frame = 0; options_.frames < 0 || frame < options_.frames; ++frame) {
     if (StopSignals::Pending() != 0 || engine_->quitRequested()) break;
+    const auto start = Clock::now();
     if (fixed) {
       Step(fixedDt);
-      continue;
+    } else {
+      Step(std::chrono::duration<double>(start - last).count());
+      last = start;
     }
-    const auto now = Clock::now();
-    Step(std::chrono::duration<double>(now - last).count());
-    last = now;
-    PaceFrame(last);
+    if (frameStats_ != nullptr)
+      WriteFrameStats(frame, std::chrono::duration<double>(Clock::now() - start).count());
+    if (!fixed) PaceFrame(last);
   }
+  frameStats_.reset();
   Shutdown();
   const bool saved = CommitAtExit();
   const int signal = StopSignals::Pending();

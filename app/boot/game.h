@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 
@@ -89,6 +90,11 @@ class Game {
   /// Every frame advances the clocks by a fixed step (`--fixed-dt`, or any headless run), so
   /// the worker service runs deterministically too.
   bool FixedSteps() const;
+
+  // --frame-stats: opened by Run; a file that cannot be opened is logged and skipped.
+  void OpenFrameStats();
+  void WriteFrameStats(long frame, double wallSeconds);
+  std::unique_ptr<std::ofstream> frameStats_;
 
   Options options_;
   std::filesystem::path dataDir_;

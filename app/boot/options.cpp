@@ -36,6 +36,7 @@ std::string UsageText() {
          "  --frames N            run N frames, then quit cleanly\n"
          "  --fixed-dt S          advance every clock by exactly S seconds per frame\n"
          "  --screenshot FILE     write a PNG of the last rendered frame\n"
+         "  --frame-stats FILE    write one line per frame: CPU time of each phase, wall time\n"
          "  --start-scene NAME    boot, then go straight to NAME\n"
          "  --mode M --level L --vehicle V   store these choices first\n"
          "  --autoplay            a bot plays the chosen mission and prints a JSON summary\n"
@@ -77,6 +78,11 @@ ParseOutcome ParseOptions(int argc, const char* const* argv, Options* options,
       {"--screenshot",
        [&](const std::string& v) {
          o.screenshot = v;
+         return !v.empty();
+       }},
+      {"--frame-stats",
+       [&](const std::string& v) {
+         o.frameStats = v;
          return !v.empty();
        }},
       {"--start-scene",

@@ -14,6 +14,7 @@ struct Options {
   long frames = -1;      // -1: until quit
   double fixedDt = 0.0;  // 0: real time (headless runs default to 1/60 s)
   std::string screenshot;
+  std::string frameStats;  // one JSON line per frame: CPU time of each phase, wall time
   std::string startScene;
   std::optional<int> mode;
   std::optional<int> level;

@@ -58,6 +58,28 @@ TEST_F(Particles, PrewarmFillsAtStartAndStopLetsParticlesDie) {
   EXPECT_EQ(snow.particleCount(), 0);
 }
 
+TEST_F(Particles, FramesOnlyBankTimeUntilTheParticlesAreRead) {
+  ParticleSystem& banked = Make(ParticlePreset::Snow, 5);
+  ParticleSystem& read = Make(ParticlePreset::Snow, 5);
+  for (int frame = 0; frame < 30; ++frame) {
+    engine.Frame(1.0 / 60.0);
+    read.particles();
+  }
+  EXPECT_GT(banked.pendingSeconds(), 0.0f) << "nobody looked: nothing was simulated";
+  EXPECT_EQ(read.pendingSeconds(), 0.0f);
+  // Read late, it catches up to where it would be had it been read every frame (in other
+  // step lengths, so within a few particles).
+  EXPECT_NEAR(banked.particleCount(), read.particleCount(), read.capacity() / 50);
+  EXPECT_EQ(banked.pendingSeconds(), 0.0f);
+
+  // A long unseen stretch costs one longest life: what was born before it has died.
+  const float life = banked.settings.lifetime * (1.0f + banked.settings.lifetimeJitter);
+  for (int frame = 0; frame < 60 * 60; ++frame) engine.Frame(1.0 / 60.0);
+  EXPECT_NEAR(banked.pendingSeconds(), 60.0f, 0.1f);
+  EXPECT_GT(banked.particleCount(), banked.capacity() / 2);
+  for (const Particle& p : banked.particles()) EXPECT_LE(p.age, life + 0.06f);
+}
+
 TEST_F(Particles, ConfettiBurstsOnceThenFallsUnderGravity) {
   ParticleSystem& confetti = Make(ParticlePreset::Confetti);
   confetti.Simulate(0.5f);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <ctime>
 #include <exception>
 
 #include "platform/engine/log.h"
@@ -65,8 +66,39 @@ Engine* Engine::Current() { return currentEngine; }
 // The frame
 
 // Each step is numbered as in the order written at the top of engine.h.
+namespace {
+
+double ThreadCpuSeconds() {
+  timespec now{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+  return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}
+
+// Charges the CPU time since the last mark to a phase; does nothing while timing is off.
+class PhaseTimer {
+ public:
+  explicit PhaseTimer(bool on) : on_(on), last_(on ? ThreadCpuSeconds() : 0.0) {}
+  void Mark(double* phase) {
+    if (!on_) return;
+    const double now = ThreadCpuSeconds();
+    *phase = now - last_;
+    last_ = now;
+  }
+
+ private:
+  bool on_;
+  double last_;
+};
+
+}  // namespace
+
 void Engine::Frame(double realDelta) {
-  if (applicationPaused()) return PausedFrame(realDelta);
+  if (applicationPaused()) {
+    frameTimes_ = {};
+    return PausedFrame(realDelta);
+  }
+  PhaseTimer timer(frameTiming_);
+  FrameTimes& times = frameTimes_;
   // 1. Input.
   clock_.Advance(realDelta + pausedRealtime_);
   clock_.realtime -= pausedRealtime_;
@@ -74,9 +106,11 @@ void Engine::Frame(double realDelta) {
   routines_.SetFrame(clock_.frameCount);
   workers_.SetClock(clock_.realtime);
   for (FrameSystem* system : std::vector<FrameSystem*>(systems_)) system->BeginFrame();
+  timer.Mark(&times.input);
 
   // 2. Pending Starts.
   RunPendingStarts();
+  timer.Mark(&times.starts);
 
   // 3. Fixed steps.
   fixedAccumulator_ += clock_.deltaTime;
@@ -90,6 +124,7 @@ void Engine::Frame(double realDelta) {
     clock_.inFixedStep = false;
     routines_.RunPhase(RoutineScheduler::Phase::FixedStep, clock_);
   }
+  timer.Mark(&times.fixed);
 
   // 4. to 6. Update, the routines waiting for a frame or for seconds, the delayed calls.
   ForEachActive([](Component& component) { component.Update(); });
@@ -99,19 +134,23 @@ void Engine::Frame(double realDelta) {
   // 7. and 8. The worker service's due work, then the dispatcher drain.
   workers_.RunDue();
   RunMainThreadQueue();
+  timer.Mark(&times.update);
 
   // 9. LateUpdate.
   ForEachActive([](Component& component) { component.LateUpdate(); });
+  timer.Mark(&times.late);
 
   // 10. and 11. Rendering, then the end-of-frame routines.
   for (FrameSystem* system : std::vector<FrameSystem*>(systems_)) system->Render();
   routines_.RunPhase(RoutineScheduler::Phase::EndOfFrame, clock_);
+  timer.Mark(&times.render);
 
   // 12. to 14. Deferred destroys and scene swaps, EndFrame, the store commit.
   ProcessDestroys();
   ProcessSceneLoads();
   for (FrameSystem* system : std::vector<FrameSystem*>(systems_)) system->EndFrame();
   RunCommitHooks();
+  timer.Mark(&times.end);
 }
 
 // The game stands still, as it does behind a full-screen ad or in the background on a phone;

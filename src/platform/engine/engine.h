@@ -104,6 +104,20 @@ class Engine {
   /// at the top of this file.
   void Frame(double realDelta);
 
+  /// The main thread's CPU seconds spent in each phase of the last frame, when timing is on.
+  struct FrameTimes {
+    double input = 0.0;   // the clocks and every system's BeginFrame
+    double starts = 0.0;  // pending Starts
+    double fixed = 0.0;   // the fixed steps, physics included
+    double update = 0.0;  // Update, routines, delayed calls, workers' results, the queue
+    double late = 0.0;    // LateUpdate
+    double render = 0.0;  // every system's Render and the end-of-frame routines
+    double end = 0.0;     // destroys, scene loads, EndFrame, the store commit
+  };
+  /// Off by default: reading the CPU clock eight times a frame is for profiling runs.
+  void SetFrameTiming(bool on) { frameTiming_ = on; }
+  const FrameTimes& lastFrameTimes() const { return frameTimes_; }
+
   // --- Scenes ---
   void RegisterScene(const std::string& name, SceneDefinition definition);
   bool HasScene(const std::string& name) const;
@@ -252,6 +266,8 @@ class Engine {
   void UnloadScene(Scene& scene);
 
   Clock clock_;
+  bool frameTiming_ = false;
+  FrameTimes frameTimes_;
   double fixedAccumulator_ = 0.0;
   RoutineScheduler routines_;
   DelayedCalls delayedCalls_;

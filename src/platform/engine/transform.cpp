@@ -51,6 +51,13 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
     SetLocalScale(worldScale / parentScale);
   }
   ++changeCount_;
+  MarkPoseDirty();
+}
+
+void Transform::MarkPoseDirty() {
+  if (poseDirty_) return;
+  poseDirty_ = true;
+  for (const auto& child : owner_.children()) child->transform.MarkPoseDirty();
 }
 
 int Transform::childCount() const { return static_cast<int>(owner_.children().size()); }
@@ -71,16 +78,19 @@ Transform* Transform::Find(const std::string& childName) const {
 void Transform::SetLocalPosition(const glm::vec3& value) {
   localPosition_ = value;
   ++changeCount_;
+  MarkPoseDirty();
 }
 
 void Transform::SetLocalRotation(const glm::quat& value) {
   localRotation_ = glm::normalize(value);
   ++changeCount_;
+  MarkPoseDirty();
 }
 
 void Transform::SetLocalScale(const glm::vec3& value) {
   localScale_ = value;
   ++changeCount_;
+  MarkPoseDirty();
 }
 
 glm::vec3 Transform::localEulerAngles() const { return QuatToEuler(localRotation_); }

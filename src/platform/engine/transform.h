@@ -69,6 +69,11 @@ class Transform {
 
   /// Counts every write to this transform; physics uses it to tell a moved body.
   unsigned changeCount() const { return changeCount_; }
+  /// Set by any write to this transform or one of its parents, and by re-parenting; stays
+  /// set until cleared. Physics clears it along the chains it has synced, so that it only
+  /// walks the colliders that moved.
+  bool poseDirty() const { return poseDirty_; }
+  void ClearPoseDirty() { poseDirty_ = false; }
 
  private:
   GameObject& owner_;
@@ -76,6 +81,10 @@ class Transform {
   glm::quat localRotation_{1.0f, 0.0f, 0.0f, 0.0f};
   glm::vec3 localScale_{1.0f};
   unsigned changeCount_ = 0;
+  // Invariant: a dirty transform has only dirty descendants, so marking stops at the first
+  // transform already marked and a write costs one test once its subtree is marked.
+  bool poseDirty_ = true;
+  void MarkPoseDirty();
 };
 
 /// Euler degrees (x pitch, y yaw, z roll, applied as y, then x, then z) to a quaternion.

@@ -120,6 +120,9 @@ struct PhysicsWorld::Impl {
     world.setGravity(btVector3(0.0f, -9.81f, 0.0f));
     filter.impl = this;
     world.getPairCache()->setOverlapFilterCallback(&filter);
+    // Static solids are most of a level and never move on their own: their bounds are
+    // refreshed where they are placed or moved (SyncOwn), not by Bullet at every step.
+    world.setForceUpdateAllAabbs(false);
     masks.fill(AllLayers);
   }
 
@@ -134,7 +137,8 @@ struct PhysicsWorld::Impl {
   std::vector<Collider*> colliders;
   std::vector<Rigidbody*> bodies;
   std::vector<Action> actions;
-  std::vector<PairKey> contacts;  // sorted: the pairs touching after the last step
+  std::vector<PairKey> contacts;             // sorted: the pairs touching after the last step
+  std::vector<engine::Transform*> movedOwn;  // own colliders' transforms synced in this pass
   bool structureDirty = false;
   bool warnedConcave = false;
 
@@ -591,6 +595,8 @@ struct PhysicsWorld::Impl {
       structureDirty = true;
       return;
     }
+    if (!collider.transform().poseDirty()) return;
+    movedOwn.push_back(&collider.transform());
     const std::uint64_t signature = detail::ChainSignature(collider.transform());
     if (signature == state.signature) return;
     state.signature = signature;
@@ -608,6 +614,12 @@ struct PhysicsWorld::Impl {
     for (Collider* collider : colliders) {
       if (collider->state_->placement == Placement::Own) SyncOwn(*collider);
     }
+    // Cleared once every collider has been looked at: colliders share transforms and chains.
+    for (engine::Transform* transform : movedOwn) {
+      for (engine::Transform* at = transform; at != nullptr && at->poseDirty(); at = at->parent())
+        at->ClearPoseDirty();
+    }
+    movedOwn.clear();
   }
 
   void WriteBack() {

@@ -141,7 +141,7 @@ void ParticleSystem::Step(float dt) {
   Emit(due);
 }
 
-void ParticleSystem::Simulate(float seconds) {
+void ParticleSystem::Advance(float seconds) {
   while (seconds > 0.0f) {
     const float dt = std::min(seconds, MaxStep);
     Step(dt);
@@ -149,10 +149,40 @@ void ParticleSystem::Simulate(float seconds) {
   }
 }
 
-void ParticleSystem::Start() {
-  if (settings.prewarm && playing_) Simulate(settings.lifetime * (1.0f + settings.lifetimeJitter));
+void ParticleSystem::CatchUp() {
+  if (pending_ <= 0.0f) return;
+  float seconds = pending_;
+  pending_ = 0.0f;
+  // Whatever is alive at the end was born within the last longest life: earlier particles
+  // have all died, so only the emitter's clock moves over that part.
+  const float span = LongestLife() + MaxStep;
+  if (seconds > span) {
+    particles_.clear();
+    emitDebt_ = 0.0f;
+    emittedFor_ += seconds - span;
+    seconds = span;
+  }
+  Advance(seconds);
 }
 
-void ParticleSystem::Update() { Simulate(engine::Time::deltaTime()); }
+void ParticleSystem::Simulate(float seconds) {
+  CatchUp();
+  Advance(seconds);
+}
+
+glm::vec4 ParticleSystem::WorldBounds() const {
+  const ParticleSettings& s = settings;
+  const float life = LongestLife();
+  const glm::vec3 box = s.emitBox * glm::abs(transform().lossyScale()) * 0.5f;
+  const float speed = glm::length(glm::abs(s.startVelocity) + s.velocityJitter) + s.sway * 1.5f;
+  const float reach = glm::length(box) + speed * life + 0.5f * glm::length(s.gravity) * life * life;
+  return {transform().position(), reach + s.size * (1.0f + s.sizeJitter)};
+}
+
+void ParticleSystem::Start() {
+  if (settings.prewarm && playing_) pending_ += LongestLife();
+}
+
+void ParticleSystem::Update() { pending_ += engine::Time::deltaTime(); }
 
 }  // namespace trailhead::render

@@ -43,16 +43,19 @@ struct ParticleSettings {
   bool round = true;                      // billboards as soft discs rather than squares
   bool fadeOut = true;                    // alpha falls over the last part of the life
   glm::vec3 emitBox{10.0f, 0.0f, 10.0f};  // full size of the emission volume, local to the object
-  bool prewarm = true;  // starts as if it had already been running for one lifetime
-  bool looping = true;  // false: emits for one lifetime, then only Emit adds particles
+  bool prewarm = true;          // starts as if it had already been running for one lifetime
+  bool looping = true;          // false: emits for one lifetime, then only Emit adds particles
+  float viewDistance = 150.0f;  // metres from the camera beyond which it is neither drawn nor run
 
   /// The authored look of each preset (rain streaks, snow flakes, dust puffs, confetti).
   static ParticleSettings Preset(ParticlePreset preset);
 };
 
-/// A CPU-simulated emitter in world space, drawn in one call. It simulates in Update on
-/// scaled time, headless too (the counts are the same with or without a renderer). Main
-/// thread.
+/// A CPU-simulated emitter in world space, drawn in one call. Update only banks scaled time;
+/// the particles are brought up to date when they are read (by a renderer that sees the
+/// emitter, or by particleCount() and particles()), so an emitter nobody looks at (headless,
+/// off-screen, far away) costs nothing. A catch-up longer than a particle's longest life
+/// skips what it would only have seen die, so it is bounded too. Main thread.
 class ParticleSystem : public engine::Component {
  public:
   ParticleSystem() = default;
@@ -74,17 +77,27 @@ class ParticleSystem : public engine::Component {
   void Emit(int count);
   /// Removes every live particle.
   void Clear();
-  /// Advances the simulation by `seconds`.
+  /// Advances the simulation by `seconds`, after any banked time.
   void Simulate(float seconds);
   /// Most particles alive at once: maxParticles × the current quality level's fraction.
   int capacity() const;
-  /// Live particles, in emission order.
-  int particleCount() const { return static_cast<int>(particles_.size()); }
-  const std::vector<Particle>& particles() const { return particles_; }
+  /// Live particles, in emission order (brought up to date first).
+  int particleCount() {
+    CatchUp();
+    return static_cast<int>(particles_.size());
+  }
+  const std::vector<Particle>& particles() {
+    CatchUp();
+    return particles_;
+  }
+  /// A sphere (world centre, radius in metres) that holds every particle it can have.
+  glm::vec4 WorldBounds() const;
+  /// Seconds banked and not yet simulated.
+  float pendingSeconds() const { return pending_; }
 
-  /// Prewarms when asked.
+  /// Banks the prewarm when asked.
   void Start() override;
-  /// Simulates this frame's scaled delta.
+  /// Banks this frame's scaled delta.
   void Update() override;
 
  private:
@@ -92,10 +105,14 @@ class ParticleSystem : public engine::Component {
   float Signed() { return Random() * 2.0f - 1.0f; }
   void Spawn();
   void Step(float dt);
+  void Advance(float seconds);
+  void CatchUp();
+  float LongestLife() const { return settings.lifetime * (1.0f + settings.lifetimeJitter); }
 
   std::vector<Particle> particles_;
   float emitDebt_ = 0.0f;
   float emittedFor_ = 0.0f;
+  float pending_ = 0.0f;
   std::uint32_t state_ = 0;
   bool playing_ = true;
 };

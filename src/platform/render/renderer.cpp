@@ -61,7 +61,8 @@ struct DrawItem {
 };
 
 struct ParticleItem {
-  const ParticleSystem* system;
+  ParticleSystem* system;  // brought up to date only by a camera that sees it
+  glm::vec4 sphere;
   std::uint32_t layerBit;
 };
 
@@ -98,8 +99,8 @@ void Collect(const engine::GameObject& object, SceneContents& out) {
       }
     } else if (const auto* camera = dynamic_cast<const Camera*>(c)) {
       out.cameras.push_back(camera);
-    } else if (const auto* particles = dynamic_cast<const ParticleSystem*>(c)) {
-      out.particles.push_back({particles, layer});
+    } else if (auto* particles = dynamic_cast<ParticleSystem*>(component.get())) {
+      out.particles.push_back({particles, particles->WorldBounds(), layer});
     } else if (const auto* line = dynamic_cast<const LineRenderer*>(c)) {
       out.lines.push_back({line->WorldPoints(), line, layer});
     } else if (const auto* light = dynamic_cast<const Light*>(c)) {
@@ -439,8 +440,12 @@ class CameraPass {
     gl.batch.Clear();
     const glm::vec3 right = camera.transform().right();
     const glm::vec3 up = camera.transform().up();
+    const Frustum frustum = Frustum::FromViewProjection(viewProjection_);
     for (const ParticleItem& item : scene_.particles) {
       if ((item.layerBit & mask_) == 0) continue;
+      const glm::vec3 center(item.sphere);
+      if (!frustum.IntersectsSphere(center, item.sphere.w)) continue;
+      if (glm::length(center - eye_) - item.sphere.w > item.system->settings.viewDistance) continue;
       AppendParticles(gl.batch, item.system->particles(), item.system->settings, eye_, right, up);
     }
     DrawBatch(gl);
