@@ -68,10 +68,13 @@ engine::Routine NotificationManager::Initialize() {
     initializationDone_ = true;
     co_return;
   }
-  co_await engine::WaitUntil{[this] {
+  // A named awaiter: GCC 12 destroys a temporary one twice when the routine is destroyed while
+  // it waits (the scene ends before the package has initialised).
+  const engine::WaitUntil initialised{[this] {
     sdk::NotificationsPackage* current = package();
     return current == nullptr || current->Initialized();
   }};
+  co_await initialised;
   try {
     if (sdk::NotificationsPackage* current = package()) current->CancelAllNotifications();
   } catch (const std::exception& error) {
