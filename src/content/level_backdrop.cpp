@@ -28,11 +28,6 @@ constexpr float SeamDropM = 0.4f;
 // Pieces around the level, for culling.
 constexpr int Sectors = 8;
 
-float Smooth(float edge0, float edge1, float x) {
-  const float t = std::clamp((x - edge0) / (edge1 - edge0), 0.0f, 1.0f);
-  return t * t * (3.0f - 2.0f * t);
-}
-
 std::uint32_t Hash(int x, int z, std::uint32_t salt) {
   std::uint32_t h = static_cast<std::uint32_t>(x) * 0x27D4EB2Du ^
                     static_cast<std::uint32_t>(z) * 0x165667B1u ^ salt * 0x9E3779B9u;
@@ -51,8 +46,8 @@ float Noise(glm::vec2 p, std::uint32_t salt) {
   const glm::vec2 base = glm::floor(p);
   const int ix = static_cast<int>(base.x);
   const int iz = static_cast<int>(base.y);
-  const float fx = Smooth(0.0f, 1.0f, p.x - base.x);
-  const float fz = Smooth(0.0f, 1.0f, p.y - base.y);
+  const float fx = glm::smoothstep(0.0f, 1.0f, p.x - base.x);
+  const float fz = glm::smoothstep(0.0f, 1.0f, p.y - base.y);
   const auto at = [&](int dx, int dz) { return Unit(Hash(ix + dx, iz + dz, salt)); };
   return glm::mix(glm::mix(at(0, 0), at(1, 0), fx), glm::mix(at(0, 1), at(1, 1), fx), fz);
 }
@@ -70,7 +65,7 @@ float Ridged(glm::vec2 p, std::uint32_t salt) {
 float DesertMesa(glm::vec2 p) {
   // Flat tops on steep sides: a threshold of broad noise, stepped once for a ledge.
   const float n = Noise(p / 230.0f + glm::vec2(7.3f, 1.9f), 77);
-  return 62.0f * Smooth(0.60f, 0.64f, n) + 22.0f * Smooth(0.70f, 0.72f, n);
+  return 62.0f * glm::smoothstep(0.60f, 0.64f, n) + 22.0f * glm::smoothstep(0.70f, 0.72f, n);
 }
 
 float DesertDunes(glm::vec2 p) {
@@ -83,16 +78,17 @@ float DesertDunes(glm::vec2 p) {
 float Shape(int mode, glm::vec2 p, float fromSeam) {
   switch (mode) {
     case 1:
-      return 4.0f + DesertDunes(p) + DesertMesa(p) + 10.0f * Smooth(120.0f, 480.0f, fromSeam);
+      return 4.0f + DesertDunes(p) + DesertMesa(p) +
+             10.0f * glm::smoothstep(120.0f, 480.0f, fromSeam);
     case 2: {
       const float r = Ridged(p / 240.0f, 51);
       return 25.0f + 190.0f * std::pow(r, 2.4f) + 18.0f * Noise(p / 55.0f, 52) +
-             60.0f * Smooth(80.0f, 420.0f, fromSeam);
+             60.0f * glm::smoothstep(80.0f, 420.0f, fromSeam);
     }
     default: {
       const float r = Ridged(p / 300.0f, 11);
       return 14.0f + 85.0f * std::pow(r, 1.6f) + 9.0f * Noise(p / 38.0f, 12) +
-             35.0f * Smooth(120.0f, 480.0f, fromSeam);
+             35.0f * glm::smoothstep(120.0f, 480.0f, fromSeam);
     }
   }
 }
@@ -149,7 +145,7 @@ class BackdropBuilder {
     const float border = terrain_.HeightAt(onBorder.x, onBorder.y);
     if (d <= 0.0f) return SeamHeight(onBorder, border);
     const float own = terrain_.origin.y + Shape(mode_, p, d);
-    return glm::mix(SeamHeight(onBorder, border), own, Smooth(0.0f, BlendM, d));
+    return glm::mix(SeamHeight(onBorder, border), own, glm::smoothstep(0.0f, BlendM, d));
   }
 
  private:
@@ -185,17 +181,18 @@ class BackdropBuilder {
     const glm::vec2 p(centre.x, centre.z);
     const float d = OutsideDistance(terrain_, p);
     const float patch = Noise(p / 60.0f, 91);
-    const float near = Smooth(10.0f, 90.0f, d);
+    const float near = glm::smoothstep(10.0f, 90.0f, d);
     switch (mode_) {
       case 1: {
         glm::vec4 sand = glm::mix(Rgb(Palette::Sand), Rgb(Palette::SandDark), patch);
-        const float rock = std::max(Smooth(0.85f, 0.7f, normal.y),
-                                    Smooth(30.0f, 40.0f, centre.y - terrain_.origin.y) * near);
+        const float rock =
+            std::max(glm::smoothstep(0.85f, 0.7f, normal.y),
+                     glm::smoothstep(30.0f, 40.0f, centre.y - terrain_.origin.y) * near);
         return glm::mix(sand, Rgb(Palette::DesertRock), rock);
       }
       case 2: {
         const glm::vec4 snow = glm::mix(Rgb(Palette::Snow), Rgb(Palette::SnowShade), patch);
-        return glm::mix(snow, Rgb(Palette::IceRock), Smooth(0.8f, 0.62f, normal.y));
+        return glm::mix(snow, Rgb(Palette::IceRock), glm::smoothstep(0.8f, 0.62f, normal.y));
       }
       default: {
         const glm::vec4 grass =

@@ -5,6 +5,8 @@
 #include <limits>
 #include <optional>
 
+#include <glm/glm.hpp>
+
 #include "platform/render/mesh_builder.h"
 #include "platform/render/palette.h"
 
@@ -23,11 +25,6 @@ constexpr float DeepFromEdgeM = 6.0f;
 constexpr float LipM = 0.3f;
 constexpr float BankM = 6.0f;
 constexpr float BelowRimM = 0.6f;
-
-float Smooth(float edge0, float edge1, float x) {
-  const float t = std::clamp((x - edge0) / (edge1 - edge0), 0.0f, 1.0f);
-  return t * t * (3.0f - 2.0f * t);
-}
 
 float& HeightRef(physics::TerrainData& terrain, int x, int z) {
   return terrain
@@ -70,13 +67,13 @@ void CarveBasin(physics::TerrainData& terrain, const LevelWater& water, float su
       float& h = HeightRef(terrain, x, z);
       if (outside > 0.0f) {
         if (OnRoad(terrain, p.x, p.z, 1.5f)) continue;
-        h = std::lerp(surface + LipM, h, Smooth(0.0f, BankM, outside));
+        h = std::lerp(surface + LipM, h, glm::smoothstep(0.0f, BankM, outside));
         continue;
       }
       const glm::vec2 fromEdge = glm::min(xz - water.minXZM, water.maxXZM - xz);
       const float inside = std::min(fromEdge.x, fromEdge.y);
       const float bottom =
-          surface - std::lerp(EdgeDepthM, DeepDepthM, Smooth(0.0f, DeepFromEdgeM, inside));
+          surface - std::lerp(EdgeDepthM, DeepDepthM, glm::smoothstep(0.0f, DeepFromEdgeM, inside));
       h = std::min(h, bottom);
     }
   }
@@ -110,8 +107,8 @@ float Patches(const glm::vec2& xz, float cellM) {
   const glm::vec2 base = glm::floor(g);
   const int ix = static_cast<int>(base.x);
   const int iz = static_cast<int>(base.y);
-  const float fx = Smooth(0.0f, 1.0f, g.x - base.x);
-  const float fz = Smooth(0.0f, 1.0f, g.y - base.y);
+  const float fx = glm::smoothstep(0.0f, 1.0f, g.x - base.x);
+  const float fz = glm::smoothstep(0.0f, 1.0f, g.y - base.y);
   const auto at = [&](int dx, int dz) {
     return static_cast<float>(Hash(ix + dx, iz + dz, static_cast<int>(cellM)) % 1024) / 1023.0f;
   };
@@ -174,15 +171,16 @@ class GroundPainter {
     for (const physics::WaterRect& water : terrain_.waters) {
       const float outside = glm::length(xz - glm::clamp(xz, water.minXZ, water.maxXZ));
       if (outside < 0.01f && centre.y < water.heightM) return Shade(colors_.bank, 0.7f);
-      const float near = Smooth(BankM * 0.9f, BankM * 0.3f, outside);
-      const float low = Smooth(water.heightM + 1.8f, water.heightM + 0.6f, centre.y);
+      const float near = glm::smoothstep(BankM * 0.9f, BankM * 0.3f, outside);
+      const float low = glm::smoothstep(water.heightM + 1.8f, water.heightM + 0.6f, centre.y);
       bank = std::max(bank, near * low);
     }
     if (OnIcePad(xz, pads_)) return glm::mix(Rgb(Palette::WaterRipple), Rgb(Palette::Snow), 0.55f);
     // Broad, soft patches of the two ground shades; rock where the ground gets steep.
     const float patch = 0.65f * Patches(xz, 41.0f) + 0.35f * Patches(xz, 13.0f);
-    glm::vec4 color = glm::mix(colors_.ground, colors_.groundLight, Smooth(0.38f, 0.62f, patch));
-    color = glm::mix(color, colors_.steep, Smooth(0.93f, 0.82f, normal.y));
+    glm::vec4 color =
+        glm::mix(colors_.ground, colors_.groundLight, glm::smoothstep(0.38f, 0.62f, patch));
+    color = glm::mix(color, colors_.steep, glm::smoothstep(0.93f, 0.82f, normal.y));
     // Under the road's own mesh the ground takes the road's colour, so that a face peeking
     // through it does not show; beyond, the road's shoulder blends into the ground.
     const float road = RoadEdgeDistanceM(terrain_, xz);
