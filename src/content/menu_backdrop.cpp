@@ -223,13 +223,9 @@ void AddCurrentJeep(GameObject& env, const std::filesystem::path& contentDir) {
   spot.transform.SetLocalPosition(OnGround(JeepSpot.x, JeepSpot.z));
   spot.transform.SetLocalRotation(engine::EulerToQuat({0.0f, JeepYawDegrees, 0.0f}));
   auto& chooser = spot.AddComponent<frontend::BackdropJeep>();
-  for (const std::string& name : LoadVehicleList(contentDir, &error)) {
-    const std::optional<VehicleDefinition> definition =
-        VehicleDefinition::Load(contentDir / "JeepsPlayers" / (name + ".json"), &error);
-    // The indices must keep naming the same jeeps: a file that fails ends the list.
-    if (!definition) break;
-    GameObject& model = BuildVehicleModel(*definition, "Jeep " + name, &spot, 0);
-    const vehicle::VehicleTuning& t = definition->tuning;
+  for (const VehicleDefinition& definition : LoadVehicleDefinitions(contentDir, &error)) {
+    GameObject& model = BuildVehicleModel(definition, "Jeep " + definition.name, &spot, 0);
+    const vehicle::VehicleTuning& t = definition.tuning;
     model.transform.SetLocalPosition({0.0f, t.wheelRadiusM - t.axleHeightM, 0.0f});
     model.SetActive(false);
     chooser.models.emplace_back(&model);

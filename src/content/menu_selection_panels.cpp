@@ -18,17 +18,10 @@ namespace {
 
 using engine::GameObject;
 
-// The vehicles in the order the gameplay scene creates them. A file that fails to load ends
-// the list there, so that every index still names the same jeep in both scenes.
+// The vehicles in the order the gameplay scene creates them.
 std::vector<VehicleDefinition> LoadVehicles(const std::filesystem::path& contentDir) {
-  std::vector<VehicleDefinition> definitions;
   std::string error;
-  for (const std::string& name : LoadVehicleList(contentDir, &error)) {
-    std::optional<VehicleDefinition> definition =
-        VehicleDefinition::Load(contentDir / "JeepsPlayers" / (name + ".json"), &error);
-    if (!definition) break;
-    definitions.push_back(std::move(*definition));
-  }
+  std::vector<VehicleDefinition> definitions = LoadVehicleDefinitions(contentDir, &error);
   if (!error.empty()) engine::Log::Error("vehicle selection: " + error);
   return definitions;
 }

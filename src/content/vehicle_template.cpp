@@ -380,6 +380,18 @@ std::vector<std::string> LoadVehicleList(const std::filesystem::path& contentDir
   return {};
 }
 
+std::vector<VehicleDefinition> LoadVehicleDefinitions(const std::filesystem::path& contentDir,
+                                                      std::string* error) {
+  std::vector<VehicleDefinition> definitions;
+  for (const std::string& name : LoadVehicleList(contentDir, error)) {
+    std::optional<VehicleDefinition> definition =
+        VehicleDefinition::Load(contentDir / "JeepsPlayers" / (name + ".json"), error);
+    if (!definition) break;
+    definitions.push_back(std::move(*definition));
+  }
+  return definitions;
+}
+
 namespace {
 
 constexpr int CylinderSegments = 10;

@@ -79,6 +79,11 @@ render::Mesh PartMesh(const VehiclePart& part);
 std::vector<std::string> LoadVehicleList(const std::filesystem::path& contentDir,
                                          std::string* error);
 
+/// The vehicles' definitions in list order. A file that fails to load ends the list there, with
+/// the reason in `error`, so that every index still names the same jeep in every scene.
+std::vector<VehicleDefinition> LoadVehicleDefinitions(const std::filesystem::path& contentDir,
+                                                      std::string* error);
+
 /// Builds a jeep from its definition, at the origin: model (painted body, glowing lamps and
 /// glass apart), collider, body, car controller with its four or six wheels and their struts,
 /// driving input and the mission's trigger handler. The root is tagged "Player". Its body starts
