@@ -78,7 +78,9 @@ struct HttpClient::Transfer {
 // the main thread reads the result only after it has seen `ready`.
 struct HttpClient::Decode {
   std::shared_ptr<HttpRequest> request;
-  std::string bytes;
+  // The request's body, which nothing changes while the worker reads it: copying a picture of
+  // megabytes on the main thread would stall the frame.
+  std::string_view bytes;
   ImageLimits limits;
   std::shared_ptr<render::UiTexture> texture;
   std::string error;
@@ -86,7 +88,6 @@ struct HttpClient::Decode {
 
   void Run() {
     texture = DecodeImageTexture(bytes, limits, &error);
-    bytes.clear();
     ready.store(true, std::memory_order_release);
   }
 };
