@@ -79,6 +79,13 @@ struct HttpClient::Transfer {
       transfer->overCap = true;
       return 0;  // libcurl ends the transfer with a write error
     }
+    if (body.empty()) {
+      // Room for the announced length at once, rather than copying a growing body each time
+      // it doubles, on the main thread.
+      curl_off_t announced = -1;
+      curl_easy_getinfo(transfer->easy, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &announced);
+      if (announced > 0) body.reserve(std::min(static_cast<std::size_t>(announced), transfer->cap));
+    }
     body.append(data, bytes);
     return bytes;
   }
