@@ -3,6 +3,7 @@
 #include <stb_image.h>
 #include <zlib.h>
 
+#include <algorithm>
 #include <array>
 #include <climits>
 #include <cstring>
@@ -79,6 +80,14 @@ std::uint64_t FilteredBytes(std::uint64_t width, std::uint64_t height, std::uint
   return total;
 }
 
+// A chunk's type as the log can show it: four letters, or nothing from a forged file.
+std::string ChunkName(std::string_view type) {
+  const bool letters = std::all_of(type.begin(), type.end(), [](char c) {
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+  });
+  return letters ? std::string(type) : "unnamed";
+}
+
 // Calls `each(type, data)` for every chunk after the signature, up to and with IEND; false,
 // with the reason, when a chunk runs past the end of the file or IEND never comes.
 template <class Each>
@@ -89,7 +98,7 @@ bool WalkPngChunks(std::string_view bytes, std::string* error, Each each) {
     const std::uint64_t length = BigEndian32(bytes, at);
     const std::string_view type = bytes.substr(at + 4, 4);
     if (length > bytes.size() - at - 12)
-      return Fail(error, "the PNG is cut short inside its " + std::string(type) + " chunk");
+      return Fail(error, "the PNG is cut short inside its " + ChunkName(type) + " chunk");
     each(type, bytes.substr(at + 8, length));
     if (type == "IEND") return true;
     at += 12 + length;
