@@ -169,18 +169,22 @@ void MeasureFrames(benchmark::State& state, NetWorld& world, std::vector<Address
   for (int i = 0; i < 30; ++i) world.Frame();  // connections open, first answers in
   world.completed = 0;
   std::vector<double> walls;
-  double longestCpu = 0.0;
+  std::vector<double> cpus;
   double totalCpu = 0.0;
   for (auto _ : state) {
     const FrameTimes times = world.Frame();
     walls.push_back(times.wall);
-    longestCpu = std::max(longestCpu, times.cpu);
+    cpus.push_back(times.cpu);
     totalCpu += times.cpu;
     state.SetIterationTime(times.wall / 1e6);
   }
   std::sort(walls.begin(), walls.end());
-  state.counters["cpu_us"] = totalCpu / static_cast<double>(walls.size());
-  state.counters["max_cpu_us"] = longestCpu;
+  std::sort(cpus.begin(), cpus.end());
+  // The 99.9th percentile still holds the frames in which a fault is dealt with (they are
+  // about one in a hundred); the maximum adds what the rest of the machine did to us.
+  state.counters["cpu_us"] = totalCpu / static_cast<double>(cpus.size());
+  state.counters["p999_cpu_us"] = cpus[cpus.size() * 999 / 1000];
+  state.counters["max_cpu_us"] = cpus.back();
   state.counters["p99_wall_us"] = walls[walls.size() * 99 / 100];
   state.counters["max_wall_us"] = walls.back();
   state.counters["in_flight"] = static_cast<double>(world.client->inFlight());
