@@ -205,6 +205,8 @@ void GameManager::StartGame() {
 
 engine::Routine GameManager::BeginDriving() {
   co_await StaticObjects::waitHalfSecond;
+  // The clock may have run out meanwhile; the end screen keeps the view to itself.
+  if (isGameOver) co_return;
   SetActive(gameplayPanel, true);
   if (rccCamera) rccCamera->Enable();
   if (levelInfo) SetActive(levelInfo->parkingPoint, true);

@@ -92,7 +92,8 @@ TEST_F(MissionAdsTest, TheTripleRewardPaysTwiceMoreAndEveryCountEndsOnTheFigures
     ASSERT_TRUE(StepUntil([&] { return M().missionCompletePanel->activeSelf(); }, 6.0));
     EXPECT_TRUE(triple.gameObject().activeInHierarchy()) << "offered with the panel";
     if (when == When::BalanceCounting) {
-      ASSERT_TRUE(StepUntil([&] { return M().levelCompleteRewardText->text == "200"; }, 3.0));
+      // The balance's count has begun (200 counts up in steps of 4).
+      ASSERT_TRUE(StepUntil([&] { return M().coinsTextGameComplete->text == "8"; }, 3.0));
     } else if (when == When::AfterTheScreen) {
       ASSERT_TRUE(StepUntil([&] { return M().endScreenDone(); }, 6.0));
     }
