@@ -37,6 +37,11 @@ constexpr double StageTimeout = 240.0;
 constexpr double ClickInterval = 0.5;
 // A menu panel that has just come up is left this long before the bot clicks on it.
 constexpr double PanelSettleSeconds = 0.5;
+// The triple reward's video is asked for again this often while none could be shown (the
+// notice that no video is available covers the screen for 2 s), and given up after the
+// second wait. While a video plays the bot only watches it.
+constexpr double TripleRetrySeconds = 3.0;
+constexpr double TripleGiveUpSeconds = 30.0;
 
 // The menu's panels, topmost first: overlays before the screens below them. The first-run and
 // other overlays are answered with the button given; an empty button leaves the screen to the
@@ -246,6 +251,8 @@ bool Autoplay::AnswerSdkScreens() {
     if (!ui::ClickByName(button))
       Log::Warning(std::string("autoplay: the click on ") + button + " missed");
   };
+  const double seenBefore = sdkScreenSeenAt_;
+  sdkScreenSeenAt_ = Now();
   if (engine_.FindObject(StandInAdScreens::ConsentCanvas) != nullptr) {
     press(StandInAdScreens::ConsentButton, "answering the consent form");
     return true;
@@ -264,6 +271,7 @@ bool Autoplay::AnswerSdkScreens() {
     press(StandInAdScreens::DebuggerCloseButton, "closing the mediation debugger");
     return true;
   }
+  sdkScreenSeenAt_ = seenBefore;
   return false;
 }
 
@@ -438,6 +446,7 @@ void Autoplay::WaitForEndScreen() {
     return;
   }
   if (!manager->endScreenDone()) return;
+  if (TakingTripleReward()) return;
   if (!endScreenSeen_) {
     endScreenSeen_ = true;
     if (onEndScreen) onEndScreen();
@@ -446,6 +455,38 @@ void Autoplay::WaitForEndScreen() {
   lastClick_ = Now();
   if (ui::ClickByName(outcomeComplete_ ? "CompleteHomeButton" : "FailHomeButton"))
     Enter(Stage::Leaving);
+}
+
+bool Autoplay::TakingTripleReward() {
+  if (!outcomeComplete_ || !engine_.settings().GetBool("/autoplay/takeTripleReward", false))
+    return false;
+  mission::GameManager* manager = mission::GameManager::instance.get();
+  ui::Button* button = manager != nullptr ? manager->tripleRewardButton.get() : nullptr;
+  if (button == nullptr || !button->gameObject().activeInHierarchy()) {
+    if (tripleFirstAskedAt_ < 0.0) {
+      Log::Warning("autoplay: the completion screen offers no triple reward; leaving without it");
+      tripleFirstAskedAt_ = Now();
+    }
+    return false;
+  }
+  // Paid: the offer has been used up.
+  if (!button->interactable) return false;
+  if (tripleFirstAskedAt_ >= 0.0 && Now() - tripleFirstAskedAt_ > TripleGiveUpSeconds) {
+    if (tripleAskedAt_ >= 0.0) {
+      Log::Warning("autoplay: the triple reward was not paid; leaving without it");
+      tripleAskedAt_ = -1.0;
+    }
+    return false;
+  }
+  if (tripleAskedAt_ >= 0.0 &&
+      Now() - std::max(tripleAskedAt_, sdkScreenSeenAt_) < TripleRetrySeconds)
+    return true;
+  if (tripleFirstAskedAt_ < 0.0) tripleFirstAskedAt_ = Now();
+  tripleAskedAt_ = Now();
+  Log::Info("autoplay: asking for the triple reward's video (TripleRewardButton)");
+  if (!ui::ClickByName("TripleRewardButton"))
+    Log::Warning("autoplay: the click on TripleRewardButton missed; trying again");
+  return true;
 }
 
 void Autoplay::WaitForMenu() {

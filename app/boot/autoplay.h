@@ -78,6 +78,9 @@ class Autoplay final : public engine::FrameSystem {
   void BeginDriving();
   void WatchDriving();
   void WaitForEndScreen();
+  /// With the setting "/autoplay/takeTripleReward", asks for the triple reward's video on
+  /// the completion screen and waits for its payout. True while it is still waiting.
+  bool TakingTripleReward();
   void WaitForMenu();
   void Finish(int code);
   void Abort(const std::string& why);
@@ -99,6 +102,10 @@ class Autoplay final : public engine::FrameSystem {
   std::optional<RouteDriver> driver_;
   bool outcomeComplete_ = false;
   bool endScreenSeen_ = false;
+  double tripleAskedAt_ = -1.0;
+  // When an outside SDK's screen was last up: its payout follows it.
+  double sdkScreenSeenAt_ = -1e9;
+  double tripleFirstAskedAt_ = -1.0;
   std::string reason_;
   int reward_ = 0;
   float seconds_ = 0.0f;

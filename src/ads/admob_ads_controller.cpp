@@ -252,6 +252,16 @@ void AdmobAdsController::RequestAndLoadRewardedInterstitialAd() {
           if (AdmobAdsController* owner = self.get())
             owner->OnRewardedInterstitialAdClosedEvent.Invoke();
         });
+        // Raised on the main thread. The facade promised a video; the player learns that
+        // none is coming, and the next one is loaded.
+        ad->OnAdFullScreenContentFailed.AddListener([self](sdk::AdError failure) {
+          DebugExtensions::LogError(
+              "Rewarded interstitial ad failed to open full screen content with error : " +
+              failure.ToString());
+          if (ShowAdsController* facade = ShowAdsController::Instance())
+            facade->ShowRewardedAdNotAvailablePanel();
+          if (AdmobAdsController* owner = self.get()) owner->IsRewardedInterstitialAdAvailable();
+        });
       });
 }
 

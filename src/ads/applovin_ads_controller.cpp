@@ -168,7 +168,13 @@ void ApplovinAdsController::InitializeRewardedAds() {
   OnMainThread(events.OnAdLoadFailedEvent,
                [this](const std::string&, const Error&) { RetryRewardedAdOnFailed(); });
   OnMainThread(events.OnAdDisplayFailedEvent,
-               [this](const std::string&, const Error&, const Info&) { IsRewardedAdAvailable(); });
+               [this](const std::string&, const Error& error, const Info&) {
+                 DebugExtensions::LogError("Rewarded ad failed to display: " + error.message);
+                 // The facade promised a video; the player learns that none is coming.
+                 if (ShowAdsController* facade = ShowAdsController::Instance())
+                   facade->ShowRewardedAdNotAvailablePanel();
+                 IsRewardedAdAvailable();
+               });
   OnMainThread(events.OnAdHiddenEvent,
                [this](const std::string&, const Info&) { IsRewardedAdAvailable(); });
   OnMainThread(events.OnAdReceivedRewardEvent,

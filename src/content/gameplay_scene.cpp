@@ -4,11 +4,14 @@
 #include <string>
 #include <vector>
 
+#include "ads/ad_caller.h"
+#include "ads/show_ads_periodically_game_play.h"
 #include "content/environment_setup.h"
 #include "content/gameplay_hud.h"
 #include "content/intro_carriers.h"
 #include "content/level_definition.h"
 #include "content/level_template.h"
+#include "content/periodic_ad_overlays.h"
 #include "content/vehicle_template.h"
 #include "mission/game_manager.h"
 #include "mission/vehicle_binder.h"
@@ -193,6 +196,22 @@ GameplayHud WireHud(GameManager& manager) {
   return hud;
 }
 
+// The end screens ask for an interstitial each time they are shown; nothing asks while the
+// jeep drives, apart from the periodic ads with their warning.
+void AddAdCallSites(const GameplayHud& hud) {
+  for (const engine::Ref<engine::GameObject>& screen :
+       {hud.missionCompletePanel, hud.missionFailPanel}) {
+    if (screen) screen->AddComponent<ads::AdCaller>();
+  }
+}
+
+void AddPeriodicAds() {
+  engine::GameObject& object = engine::GameObject::Create("ShowAdsPeriodicallyGamePlay");
+  auto& periodic = object.AddComponent<ads::ShowAdsPeriodicallyGamePlay>();
+  periodic.canvasBlackAdsCounterTemplate = BlackAdsCounterCanvasTemplate();
+  periodic.canvasBlackAdsTemplate = BlackAdsCanvasTemplate();
+}
+
 void AddIntroSetups(GameManager& manager) {
   manager.StartScens = &BuildIntroSetup(render::Environment::Jungle);
   manager.StartScens2 = &BuildIntroSetup(render::Environment::Desert);
@@ -227,6 +246,8 @@ void BuildGameplayScene(engine::Scene& /*scene*/, const std::filesystem::path& c
   AddMainCamera(manager);
   AddIntroSetups(manager);
   const GameplayHud hud = WireHud(manager);
+  AddAdCallSites(hud);
+  AddPeriodicAds();
   AddMiniMap(*hud.miniMap, AddRouteLine());
   binder.manager = &manager;
   binder.touchControls = hud.touchControls;

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdint>
 
+#include "ads/show_ads_controller.h"
 #include "engagement/achievement_catalog.h"
 #include "engagement/game_analytics_controller.h"
 #include "frontend/scene_loader.h"
@@ -204,6 +205,8 @@ void GameManager::StartGame() {
 
 engine::Routine GameManager::BeginDriving() {
   co_await StaticObjects::waitHalfSecond;
+  // The clock may have run out meanwhile; the end screen keeps the view to itself.
+  if (isGameOver) co_return;
   SetActive(gameplayPanel, true);
   if (rccCamera) rccCamera->Enable();
   if (levelInfo) SetActive(levelInfo->parkingPoint, true);
@@ -375,6 +378,7 @@ engine::Routine GameManager::FailScreen() {
   co_await StaticObjects::waitOneSecond;
   if (failText) failText->gameObject().SetActive(false);
   SetActive(missionFailPanel, true);
+  SetActive(skipLevelButton, SkipLevelOffered());
   SetActive(vehicleObj, false);
   endScreenDone_ = true;
 }
@@ -448,16 +452,19 @@ engine::Routine GameManager::CompletionScreen() {
   co_await StaticObjects::waitOneSecond;
   co_await StaticObjects::waitOneSecond;
   SetActive(missionCompletePanel, true);
+  if (tripleRewardButton) tripleRewardButton->gameObject().SetActive(RewardedOffersShown());
   SetActive(vehicleObj, false);
   levelReward = levelInfo ? levelInfo->levelReward : 0;
   PlayClip(&SoundManager::coinsCounting);
   co_await CountUp(levelCompleteRewardText, levelReward);
-  SetText(levelCompleteRewardText, std::to_string(levelReward));
+  // A triple reward paid during a count-up has already written its figures; each count ends
+  // on the figure as it stands when it finishes, never on one read before the payout.
+  SetText(levelCompleteRewardText, std::to_string(RewardShown()));
   if (SoundManager* sounds = SoundManager::instance.get()) sounds->StopOneShotClip();
   const int balance = Coins();
   PlayClip(&SoundManager::coinsCounting);
   co_await CountUp(coinsTextGameComplete, balance);
-  SetText(coinsTextGameComplete, std::to_string(balance));
+  SetText(coinsTextGameComplete, std::to_string(Coins()));
   endScreenDone_ = true;
 }
 
@@ -496,14 +503,46 @@ void GameManager::AddEarnings(long long earned) {
 
 // --- Rewarded extras ---
 
+bool GameManager::RewardedOffersShown() {
+  // With rewarded ads switched off (remotely, or no ads at all) an offer could only ever
+  // answer that there is no video.
+  const ads::ShowAdsController* facade = ads::ShowAdsController::Instance();
+  return facade != nullptr && facade->showRewardedAdsFlag;
+}
+
+bool GameManager::SkipLevelOffered() const {
+  // On a mode's last level the skip would load a level that does not exist.
+  const std::vector<std::string>* levels = LevelsOfMode(PlayerPrefsHandler::CurrentMode());
+  return levels != nullptr &&
+         MissionRules::CanSkipLevel(PlayerPrefsHandler::CurrentLevel(),
+                                    static_cast<int>(levels->size())) &&
+         RewardedOffersShown();
+}
+
+long long GameManager::RewardShown() const {
+  const long long reward = levelInfo ? levelInfo->levelReward : 0;
+  return tripleRewardPaid_ ? reward * 3 : reward;
+}
+
+namespace {
+
+void AskForRewardedVideo(int purpose) {
+  progress::Data_Container::currentRewardedAdId = purpose;
+  if (ads::ShowAdsController* facade = ads::ShowAdsController::Instance()) {
+    facade->ShowRewardedAd(true);
+  } else {
+    engine::Log::Warning("No ad facade in this run; no rewarded video can be shown");
+  }
+}
+
+}  // namespace
+
 void GameManager::WatchVideoFor3xCoins() {
-  progress::Data_Container::currentRewardedAdId = progress::Data_Container::TripleRewardPurpose;
-  engine::Log::Warning("No rewarded video can be shown yet; the triple reward is not offered");
+  AskForRewardedVideo(progress::Data_Container::TripleRewardPurpose);
 }
 
 void GameManager::WatchVideoForSkipLevel() {
-  progress::Data_Container::currentRewardedAdId = progress::Data_Container::SkipLevelPurpose;
-  engine::Log::Warning("No rewarded video can be shown yet; the level skip is not offered");
+  AskForRewardedVideo(progress::Data_Container::SkipLevelPurpose);
 }
 
 void GameManager::RewardUser() {
@@ -520,7 +559,7 @@ void GameManager::RewardUser() {
       wallet->AddCoins(progress::Data_Container::SaturatingAdd(reward, reward));
       AddEarnings(static_cast<long long>(wallet->Coins()) - before);
     }
-    SetText(levelCompleteRewardText, std::to_string(static_cast<long long>(reward) * 3));
+    SetText(levelCompleteRewardText, std::to_string(RewardShown()));
     SetText(coinsTextGameComplete, std::to_string(Coins()));
     if (tripleRewardButton) tripleRewardButton->interactable = false;
   } else if (purpose == progress::Data_Container::SkipLevelPurpose) {

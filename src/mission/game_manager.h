@@ -159,6 +159,11 @@ class GameManager : public engine::Component, public progress::MissionRewardRece
   void AddEarnings(long long earned);
   void PlayClick();
   bool AcceptReset();
+  /// The video offers of the end screens are shown only while rewarded ads may show.
+  static bool RewardedOffersShown();
+  bool SkipLevelOffered() const;
+  /// The reward as the completion screen shows it: tripled once the video has paid.
+  long long RewardShown() const;
   engine::Routine WriteText(std::string objective);
   engine::Routine BeginDriving();
   engine::Routine WaterDelay();
