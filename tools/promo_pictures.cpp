@@ -247,7 +247,7 @@ Image Icon(const Game& g, int side) {
 Image Popup(const Game& g, const Font& font, int width, int height) {
   Canvas c(width * Supersample, height * Supersample);
   VerticalGradient(c, g.skyTop, g.skyBottom);
-  Circle(c, {0.82f, 0.22f}, 0.12f, Hex(0xFFF4D6, 0.9f));
+  Circle(c, {0.86f, 0.38f}, 0.1f, Hex(0xFFF4D6, 0.9f));
   Scenery(c, g, 0.74f);
   Rect(c, {0.0f, 0.74f}, {1.0f, 1.0f}, Hex(g.ground));
   Vehicle(c, {0.62f, 0.68f}, 0.4f, g.vehicle, g.truck);
