@@ -3,7 +3,6 @@
 #include "foundation/debug_extensions.h"
 #include "frontend/store_links.h"
 #include "platform/engine/application.h"
-#include "platform/net/image_decoder.h"
 
 namespace trailhead::promo {
 
@@ -38,14 +37,14 @@ net::HttpClient* PromoHttpClient(const std::string& who) {
 std::shared_ptr<render::UiTexture> PictureFromRequest(const net::HttpRequest& request,
                                                       std::string* error) {
   if (request.result() != net::HttpResult::Success) {
-    *error = request.error();
+    // A picture that does not decode is told without its address; the log names it.
+    const bool named = request.error().find(request.url()) != std::string::npos;
+    *error = named ? request.error() : request.url() + ": " + request.error();
     return nullptr;
   }
-  std::string why;
-  std::shared_ptr<render::UiTexture> picture =
-      net::DecodeImageTexture(request.text(), net::ImageLimits{}, &why);
-  if (picture == nullptr) *error = request.url() + ": " + why;
-  return picture;
+  // The client decodes (and bounds) every picture off the main thread.
+  if (request.texture() == nullptr) *error = request.url() + ": the answer holds no picture";
+  return request.texture();
 }
 
 }  // namespace trailhead::promo

@@ -28,8 +28,8 @@ void OpenPromotedLink(const std::string& link, const std::string& who);
 /// The running engine's HTTP client; logs once per call when there is none. Main thread.
 net::HttpClient* PromoHttpClient(const std::string& who);
 
-/// The picture of a finished image request, or nullptr with the reason in `error` (the
-/// request's own error text when it failed, else why the bytes are not a picture we show).
+/// The picture of a finished image request, or nullptr with the request's error text in
+/// `error`.
 std::shared_ptr<render::UiTexture> PictureFromRequest(const net::HttpRequest& request,
                                                       std::string* error);
 

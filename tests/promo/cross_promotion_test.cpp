@@ -273,7 +273,7 @@ TEST_F(CrossPromotionTest, AFailedThirdImageLeavesItsSlotAsItWasAndTheLoopGoesOn
   feed.GameImagesURLs = {"file://icon6.png", "file://icon1.png"};
   feed.GameImageArray.resize(1);
   feed.DownloadImagesHandler();
-  Step(20);
+  ASSERT_TRUE(StepUntil([&] { return log.Contains("2 image addresses for 1 icon slots"); }));
   EXPECT_EQ(feed.GameImageArray[0]->spriteSize().x, 5) << "kept";
   EXPECT_EQ(log.Count(engine::LogLevel::Info, "icon6.png"), 1);
   EXPECT_EQ(log.Count(engine::LogLevel::Error, "2 image addresses for 1 icon slots"), 1);
