@@ -279,6 +279,37 @@ TEST_F(CrossPromotionTest, AFailedThirdImageLeavesItsSlotAsItWasAndTheLoopGoesOn
   EXPECT_EQ(log.Count(engine::LogLevel::Error, "2 image addresses for 1 icon slots"), 1);
 }
 
+TEST_F(CrossPromotionTest, TheFeedsOwnDisplayCyclesEveryFourSecondsAndOnlyWhenOnline) {
+  JsonParsing& feed = AddFeed();
+  GameObject& icons = engine.CreateObject("FeedIcons");
+  icons.SetActive(false);
+  feed.IconObject = &icons;
+  engine.appInfo().forceOnline = false;
+  engine.appInfo().forceOffline = true;
+  feed.showIcons();
+  EXPECT_FALSE(icons.activeSelf());
+  EXPECT_FALSE(feed.IsInvoking("ChangeGame2")) << "no rotation offline";
+
+  engine.appInfo().forceOffline = false;
+  engine.appInfo().forceOnline = true;
+  feed.showIcons();
+  EXPECT_TRUE(icons.activeSelf());
+  feed.ShowGame();
+  EXPECT_EQ(opened.back(), "https://play.google.com/store/apps/details?id=game1");
+  std::vector<int> shown{VisibleSlot(feed.GameImageArray)};
+  StepSeconds(2.0);  // sampled between the steps
+  for (int i = 0; i < 5; ++i) {
+    StepSeconds(4.0);
+    shown.push_back(VisibleSlot(feed.GameImageArray));
+  }
+  EXPECT_EQ(shown, (std::vector<int>{0, 1, 2, 3, 4, 0})) << "empty slots are not skipped here";
+  EXPECT_EQ(feed.genaricUrl(), "market://details?id=game1");
+  feed.HideIcons();
+  EXPECT_FALSE(icons.activeSelf());
+  EXPECT_TRUE(feed.IsInvoking("ChangeGame2")) << "hiding leaves the next step pending";
+  EXPECT_EQ(log.Count(engine::LogLevel::Info, "ChangeGame1"), 2);
+}
+
 TEST_F(CrossPromotionTest, TheWidgetRotatesOverSlotsZeroAndTwoAndStopsWhenDisabled) {
   JsonParsing& feed = AddFeed();
   feed.GameImageArray[0]->sprite = Picture();
