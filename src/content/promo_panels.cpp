@@ -303,17 +303,24 @@ promo::CustomNativeAdAutoLoader& BuildPromoWidget(GameObject& parent, const Spri
   // Closing hides the widget until its screen is shown again.
   engine::GameObject* self = &object;
   engine::Ref<engine::GameObject> objectRef(self);
+  // A full-size touch target around a smaller face, so that the cross does not crowd the icon.
   ui::Button& cross = MakeButton(object, sprites,
                                  {"PromoCloseButton",
-                                  "\u2716",
+                                  "",
                                   ui::ButtonStyle::Secondary,
                                   TopRight,
-                                  {84.0f, 84.0f},
-                                  {30.0f, 30.0f}},
+                                  {120.0f, 120.0f},
+                                  {48.0f, 48.0f}},
                                  [objectRef] {
                                    if (objectRef) objectRef->SetActive(false);
                                  });
-  LabelOf(cross).fontSize = 36.0f;
+  if (auto* area = cross.gameObject().GetComponent<ui::Image>()) area->color.a = 0.0f;
+  ui::Image& face =
+      Shape("Face", cross.gameObject(), Centre, {84.0f, 84.0f}, {}, Rgb(Palette::SecondaryButton));
+  UseSprite(face, sprites.button);
+  cross.targetGraphic = &face;
+  Label("Cross", face.gameObject(), "\u2716", {36.0f, ui::TextAnchor::MiddleCenter, White()},
+        Centre, {84.0f, 84.0f}, {});
   cross.gameObject().SetActive(false);
   widget.crossButton = &cross.gameObject();
   return widget;
