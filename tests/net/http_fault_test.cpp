@@ -62,7 +62,7 @@ TEST_F(HttpFaultTest, EveryFaultEndsInItsCategoryWithAReason) {
       {"/fiftyMegabytesChunked", BodyKind::Image, HttpResult::DataProcessingError, "cap"},
       {"/hundredThousandRecords", BodyKind::Document, HttpResult::DataProcessingError, "cap"},
       {"/notAnImage.png", BodyKind::Image, HttpResult::DataProcessingError, "not a PNG or JPEG"},
-      {"/truncated.png", BodyKind::Image, HttpResult::DataProcessingError, "does not decode"},
+      {"/truncated.png", BodyKind::Image, HttpResult::DataProcessingError, "cut short"},
       {"/claims30000.png", BodyKind::Image, HttpResult::DataProcessingError, "over the limit"},
       // The client cannot tell these from a document; the reader refuses them.
       {"/garbage", BodyKind::Document, HttpResult::Success, ""},

@@ -1,6 +1,7 @@
 #include "platform/net/http_client.h"
 
 #include <curl/curl.h>
+#include <sys/socket.h>
 
 #include <algorithm>
 #include <atomic>
@@ -41,6 +42,15 @@ std::string PercentEncodePath(const std::string& path) {
   return out;
 }
 
+// A modest receive buffer: the kernel then holds at most that much of an answer that is being
+// refused, and tearing such a connection down stays cheap on the main thread.
+int LimitReceiveBuffer(void*, curl_socket_t socket, curlsocktype purpose) {
+  if (purpose != CURLSOCKTYPE_IPCXN) return CURL_SOCKOPT_OK;
+  const int bytes = 256 * 1024;
+  setsockopt(socket, SOL_SOCKET, SO_RCVBUF, &bytes, sizeof bytes);
+  return CURL_SOCKOPT_OK;
+}
+
 void InitCurlOnce() {
   static std::once_flag once;
   std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
@@ -69,6 +79,13 @@ struct HttpClient::Transfer {
       transfer->overCap = true;
       return 0;  // libcurl ends the transfer with a write error
     }
+    if (body.empty()) {
+      // Room for the announced length at once, rather than copying a growing body each time
+      // it doubles, on the main thread.
+      curl_off_t announced = -1;
+      curl_easy_getinfo(transfer->easy, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &announced);
+      if (announced > 0) body.reserve(std::min(static_cast<std::size_t>(announced), transfer->cap));
+    }
     body.append(data, bytes);
     return bytes;
   }
@@ -78,7 +95,9 @@ struct HttpClient::Transfer {
 // the main thread reads the result only after it has seen `ready`.
 struct HttpClient::Decode {
   std::shared_ptr<HttpRequest> request;
-  std::string bytes;
+  // The request's body, which nothing changes while the worker reads it: copying a picture of
+  // megabytes on the main thread would stall the frame.
+  std::string_view bytes;
   ImageLimits limits;
   std::shared_ptr<render::UiTexture> texture;
   std::string error;
@@ -86,7 +105,6 @@ struct HttpClient::Decode {
 
   void Run() {
     texture = DecodeImageTexture(bytes, limits, &error);
-    bytes.clear();
     ready.store(true, std::memory_order_release);
   }
 };
@@ -153,6 +171,7 @@ std::shared_ptr<HttpRequest> HttpClient::Get(const std::string& url, BodyKind ki
   curl_easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L);
   curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L);
   curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
+  curl_easy_setopt(easy, CURLOPT_SOCKOPTFUNCTION, &LimitReceiveBuffer);
   curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &Transfer::Write);
   curl_easy_setopt(easy, CURLOPT_WRITEDATA, transfer.get());
   curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, transfer->errorBuffer);

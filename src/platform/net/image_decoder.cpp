@@ -1,7 +1,9 @@
 #include "platform/net/image_decoder.h"
 
 #include <stb_image.h>
+#include <zlib.h>
 
+#include <algorithm>
 #include <array>
 #include <climits>
 #include <cstring>
@@ -48,8 +50,62 @@ int PngChannels(unsigned colourType) {
   }
 }
 
-// Fills the declared size and the fewest bytes a file of that size can take.
-bool ReadPngHeader(std::string_view bytes, ImageHeader* header, std::uint64_t* minimumBytes,
+// What the header check learns beyond the size.
+struct Layout {
+  bool png = false;
+  std::uint64_t minimumBytes = 0;   // the fewest a file of the declared size can take
+  std::uint64_t filteredBytes = 0;  // PNG: exactly what its compressed data inflates to
+};
+
+std::uint64_t FilteredRows(std::uint64_t width, std::uint64_t height, std::uint64_t bits) {
+  if (width == 0 || height == 0) return 0;
+  return height * (1 + (width * bits + 7) / 8);
+}
+
+// The filtered rows of the picture: one pass, or the seven reduced pictures of Adam7.
+std::uint64_t FilteredBytes(std::uint64_t width, std::uint64_t height, std::uint64_t bits,
+                            bool interlaced) {
+  if (!interlaced) return FilteredRows(width, height, bits);
+  struct Pass {
+    std::uint64_t x, y, dx, dy;
+  };
+  constexpr Pass passes[] = {{0, 0, 8, 8}, {4, 0, 8, 8}, {0, 4, 4, 8}, {2, 0, 4, 4},
+                             {0, 2, 2, 4}, {1, 0, 2, 2}, {0, 1, 1, 2}};
+  std::uint64_t total = 0;
+  for (const Pass& pass : passes) {
+    const std::uint64_t w = width > pass.x ? (width - pass.x + pass.dx - 1) / pass.dx : 0;
+    const std::uint64_t h = height > pass.y ? (height - pass.y + pass.dy - 1) / pass.dy : 0;
+    total += FilteredRows(w, h, bits);
+  }
+  return total;
+}
+
+// A chunk's type as the log can show it: four letters, or nothing from a forged file.
+std::string ChunkName(std::string_view type) {
+  const bool letters = std::all_of(type.begin(), type.end(), [](char c) {
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+  });
+  return letters ? std::string(type) : "unnamed";
+}
+
+// Calls `each(type, data)` for every chunk after the signature, up to and with IEND; false,
+// with the reason, when a chunk runs past the end of the file or IEND never comes.
+template <class Each>
+bool WalkPngChunks(std::string_view bytes, std::string* error, Each each) {
+  std::size_t at = 8;
+  while (true) {
+    if (bytes.size() - at < 12) return Fail(error, "the PNG is cut short before its IEND chunk");
+    const std::uint64_t length = BigEndian32(bytes, at);
+    const std::string_view type = bytes.substr(at + 4, 4);
+    if (length > bytes.size() - at - 12)
+      return Fail(error, "the PNG is cut short inside its " + ChunkName(type) + " chunk");
+    each(type, bytes.substr(at + 8, length));
+    if (type == "IEND") return true;
+    at += 12 + length;
+  }
+}
+
+bool ReadPngHeader(std::string_view bytes, ImageHeader* header, Layout* layout,
                    std::string* error) {
   // Signature, then the IHDR chunk: length, type, width, height, depth, colour type...
   if (bytes.size() < 8 + 8 + 13) return Fail(error, "the PNG ends inside its header");
@@ -65,11 +121,21 @@ bool ReadPngHeader(std::string_view bytes, ImageHeader* header, std::uint64_t* m
   if (width == 0 || height == 0 || width > INT_MAX || height > INT_MAX)
     return Fail(error, "the PNG declares a size of " + std::to_string(width) + " x " +
                            std::to_string(height));
-  // The filtered rows the compressed stream must inflate to, at the least (interlacing only
-  // adds to them): a file much smaller than that share of them is lying about its size.
-  const std::uint64_t rowBytes = 1 + (std::uint64_t{width} * channels * depth + 7) / 8;
-  const std::uint64_t rawBytes = rowBytes * height;
-  *minimumBytes = rawBytes / MaxDeflateRatio;
+  // The chunks are walked before anything is decoded: a decoder told that a chunk of a
+  // truncated file holds a gigabyte allocates the gigabyte first.
+  std::uint64_t compressed = 0;
+  if (!WalkPngChunks(bytes, error, [&](std::string_view type, std::string_view data) {
+        if (type == "IDAT") compressed += data.size();
+      }))
+    return false;
+  if (compressed == 0) return Fail(error, "the PNG has no image data");
+  // The compressed rows cannot be much smaller than the share of the filtered rows that
+  // deflate can pack; a file that claims otherwise is lying about its size.
+  const bool interlaced = bytes[28] != 0;
+  layout->png = true;
+  layout->filteredBytes = FilteredBytes(width, height, std::uint64_t(channels) * depth, interlaced);
+  layout->minimumBytes =
+      FilteredBytes(width, height, std::uint64_t(channels) * depth, false) / MaxDeflateRatio;
   header->width = static_cast<int>(width);
   header->height = static_cast<int>(height);
   return true;
@@ -80,7 +146,7 @@ bool IsHuffmanFrame(unsigned marker) {
   return marker >= 0xc0 && marker <= 0xc7 && marker != 0xc4;
 }
 
-bool ReadJpegHeader(std::string_view bytes, ImageHeader* header, std::uint64_t* minimumBytes,
+bool ReadJpegHeader(std::string_view bytes, ImageHeader* header, Layout* layout,
                     std::string* error) {
   std::size_t at = 2;
   while (true) {
@@ -109,7 +175,7 @@ bool ReadJpegHeader(std::string_view bytes, ImageHeader* header, std::uint64_t* 
                                std::to_string(height));
       // Every 8 x 8 block of the finest component costs at least one bit of coded data.
       const std::uint64_t blocks = ((width + 7) / 8) * std::uint64_t{(height + 7) / 8};
-      *minimumBytes = blocks / 8;
+      layout->minimumBytes = blocks / 8;
       header->width = static_cast<int>(width);
       header->height = static_cast<int>(height);
       return true;
@@ -120,12 +186,9 @@ bool ReadJpegHeader(std::string_view bytes, ImageHeader* header, std::uint64_t* 
   }
 }
 
-}  // namespace
-
-std::optional<ImageHeader> CheckImageHeader(std::string_view bytes, const ImageLimits& limits,
-                                            std::string* error) {
+std::optional<ImageHeader> ReadHeader(std::string_view bytes, const ImageLimits& limits,
+                                      Layout* layout, std::string* error) {
   ImageHeader header;
-  std::uint64_t minimumBytes = 0;
   const bool png = bytes.size() >= PngSignature.size() &&
                    std::memcmp(bytes.data(), PngSignature.data(), PngSignature.size()) == 0;
   const bool jpeg = bytes.size() >= 3 && static_cast<unsigned char>(bytes[0]) == 0xff &&
@@ -135,8 +198,8 @@ std::optional<ImageHeader> CheckImageHeader(std::string_view bytes, const ImageL
     Fail(error, "not a PNG or JPEG image (" + std::to_string(bytes.size()) + " bytes)");
     return std::nullopt;
   }
-  if (!(png ? ReadPngHeader(bytes, &header, &minimumBytes, error)
-            : ReadJpegHeader(bytes, &header, &minimumBytes, error)))
+  if (!(png ? ReadPngHeader(bytes, &header, layout, error)
+            : ReadJpegHeader(bytes, &header, layout, error)))
     return std::nullopt;
   const std::uint64_t pixels = std::uint64_t(header.width) * std::uint64_t(header.height);
   if (header.width > limits.maxSide || header.height > limits.maxSide ||
@@ -147,7 +210,7 @@ std::optional<ImageHeader> CheckImageHeader(std::string_view bytes, const ImageL
                     std::to_string(limits.maxPixels) + " in all");
     return std::nullopt;
   }
-  if (bytes.size() < minimumBytes || bytes.size() > std::size_t{INT_MAX}) {
+  if (bytes.size() < layout->minimumBytes || bytes.size() > std::size_t{INT_MAX}) {
     Fail(error, "the image of " + std::to_string(bytes.size()) + " bytes cannot hold the " +
                     std::to_string(header.width) + " x " + std::to_string(header.height) +
                     " pixels it declares");
@@ -156,11 +219,49 @@ std::optional<ImageHeader> CheckImageHeader(std::string_view bytes, const ImageL
   return header;
 }
 
+// Inflates a PNG's image data without keeping it, to see that it holds no more than the
+// picture's rows: the decoder grows its buffer to whatever a deflate bomb inflates to.
+bool InflatesWithin(std::string_view bytes, std::uint64_t filteredBytes, std::string* error) {
+  z_stream stream{};
+  if (inflateInit(&stream) != Z_OK) return Fail(error, "cannot start inflating the PNG");
+  unsigned char scratch[1 << 15];
+  int status = Z_OK;
+  std::string_view problem;
+  WalkPngChunks(bytes, nullptr, [&](std::string_view type, std::string_view data) {
+    if (type != "IDAT" || status != Z_OK || !problem.empty()) return;
+    stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data.data()));
+    stream.avail_in = static_cast<uInt>(data.size());
+    while (stream.avail_in > 0 && status == Z_OK) {
+      stream.next_out = scratch;
+      stream.avail_out = sizeof scratch;
+      status = inflate(&stream, Z_NO_FLUSH);
+      if (status == Z_BUF_ERROR) status = Z_OK;  // no progress possible: wants more input
+      if (stream.total_out > filteredBytes) problem = "inflates past the picture it declares";
+      if (!problem.empty()) break;
+    }
+  });
+  inflateEnd(&stream);
+  if (!problem.empty()) return Fail(error, "the PNG's image data " + std::string(problem));
+  if (status != Z_OK && status != Z_STREAM_END)
+    return Fail(error, "the PNG's image data is corrupt");
+  return true;
+}
+
+}  // namespace
+
+std::optional<ImageHeader> CheckImageHeader(std::string_view bytes, const ImageLimits& limits,
+                                            std::string* error) {
+  Layout layout;
+  return ReadHeader(bytes, limits, &layout, error);
+}
+
 std::shared_ptr<render::UiTexture> DecodeImageTexture(std::string_view bytes,
                                                       const ImageLimits& limits,
                                                       std::string* error) {
-  const std::optional<ImageHeader> header = CheckImageHeader(bytes, limits, error);
+  Layout layout;
+  const std::optional<ImageHeader> header = ReadHeader(bytes, limits, &layout, error);
   if (!header) return nullptr;
+  if (layout.png && !InflatesWithin(bytes, layout.filteredBytes, error)) return nullptr;
   int width = 0;
   int height = 0;
   int channels = 0;
