@@ -362,6 +362,30 @@ TEST_F(CrossPromotionTest, TheWidgetRotatesOverSlotsZeroAndTwoAndStopsWhenDisabl
   EXPECT_EQ(VisibleSlot(widget.GameImageArray), 0) << "starts again at game 1";
 }
 
+TEST_F(CrossPromotionTest, AWidgetOfListTwoShowsListTwoAndOpensThePanelWithIt) {
+  AddFeed(0);
+  JsonParsing& second = AddFeed(1);
+  second.Game1UrlWithoutInternet = "market://details?id=second1";
+  second.GameImageArray[0]->sprite = Picture();
+  GameObject& object = engine.CreateObject("Panel");
+  object.SetActive(false);
+  auto& panel = object.AddComponent<CustomNativeAdvanceAdAutoLoader>();
+  container->customNativeAdvanceAdAutoLoader = &panel;
+  CustomNativeAdAutoLoader& widget = AddWidget();
+  widget.customPrmotionalListNo = CustomPrmotionalListNo::ListNo2;
+  facade->showCustomNativeAdsFlag = true;
+  widget.gameObject().SetActive(true);
+  EXPECT_EQ(widget.genaricUrl(), "market://details?id=second1");
+  widget.CustomNativeIconClicked();
+  EXPECT_TRUE(object.activeSelf());
+  EXPECT_EQ(panel.listNoToGoIndex(), 1);
+  // A value that names no list keeps the one in use.
+  object.SetActive(false);
+  panel.customPrmotionalListNo = static_cast<CustomPrmotionalListNo>(7);
+  object.SetActive(true);
+  EXPECT_EQ(panel.listNoToGoIndex(), 1);
+}
+
 TEST_F(CrossPromotionTest, TheWidgetStaysHiddenWithoutTheFlagOrOffline) {
   JsonParsing& feed = AddFeed();
   feed.GameImageArray[0]->sprite = Picture();
