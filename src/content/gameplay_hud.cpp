@@ -1,6 +1,7 @@
 #include "content/gameplay_hud.h"
 
 #include "content/menu_widgets.h"
+#include "content/promo_panels.h"
 
 #include <string>
 #include <utility>
@@ -389,6 +390,7 @@ void BuildPause(engine::GameObject& root, const widgets::Sprites& sprites,
       card, sprites,
       {"PauseHomeButton", "HOME", ui::ButtonStyle::Secondary, Top, size, {0.0f, -510.0f}},
       actions.home);
+  BuildPausePromo(*hud.pausePanel, sprites);
 }
 
 constexpr glm::vec2 OfferButtonSize{600.0f, 120.0f};
