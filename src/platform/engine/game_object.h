@@ -4,6 +4,8 @@
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <typeinfo>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/engine/component.h"
@@ -13,6 +15,21 @@
 namespace trailhead::engine {
 
 class Scene;
+
+/// `component` as a T, or nullptr. Scene searches mostly miss, and a missed dynamic_cast
+/// walks the whole class tree comparing type names, so the answer for each concrete type is
+/// remembered (per thread, as engines may run on test threads).
+template <class T>
+T* ComponentAs(Component* component) {
+  const std::type_info* type = &typeid(*component);
+  if constexpr (std::is_base_of_v<Component, T>) {
+    if (type == &typeid(T)) return static_cast<T*>(component);
+  }
+  thread_local std::unordered_map<const std::type_info*, bool> known;
+  auto it = known.find(type);
+  if (it == known.end()) it = known.emplace(type, dynamic_cast<T*>(component) != nullptr).first;
+  return it->second ? dynamic_cast<T*>(component) : nullptr;
+}
 
 /// A node of the scene graph: a name, a tag, an active flag, a transform, children and
 /// owned components. Create one with `GameObject::Create` (or `Engine::CreateObject`); it
@@ -59,7 +76,7 @@ class GameObject : public Object {
   template <class T>
   T* GetComponent() const {
     for (const auto& component : components_) {
-      if (auto* typed = dynamic_cast<T*>(component.get()); typed && !component->destroyPending())
+      if (auto* typed = ComponentAs<T>(component.get()); typed && !component->destroyPending())
         return typed;
     }
     return nullptr;
@@ -67,10 +84,7 @@ class GameObject : public Object {
   template <class T>
   std::vector<T*> GetComponents() const {
     std::vector<T*> result;
-    for (const auto& component : components_) {
-      if (auto* typed = dynamic_cast<T*>(component.get()); typed && !component->destroyPending())
-        result.push_back(typed);
-    }
+    AppendComponents(result);
     return result;
   }
   /// Searches this object and its descendants, depth first; inactive ones only when asked.
@@ -107,8 +121,15 @@ class GameObject : public Object {
   template <class T>
   void CollectInChildren(std::vector<T*>& out, bool includeInactive) const {
     if (!includeInactive && !activeInHierarchy_) return;
-    for (T* found : GetComponents<T>()) out.push_back(found);
+    AppendComponents(out);
     for (const auto& child : children_) child->CollectInChildren(out, includeInactive);
+  }
+  template <class T>
+  void AppendComponents(std::vector<T*>& out) const {
+    for (const auto& component : components_) {
+      if (auto* typed = ComponentAs<T>(component.get()); typed && !component->destroyPending())
+        out.push_back(typed);
+    }
   }
   void Attach(std::unique_ptr<Component> component);
 
