@@ -413,7 +413,7 @@ void Animator::Advance(float dt) {
   ApplyPose(CurrentPose(), thin_);
 }
 
-bool Animator::ThinPoses() const {
+bool Animator::ThinPoses() {
   Engine* engine = Engine::Current();
   return engine != nullptr && engine->appInfo().headless &&
          engine->settings().GetBool("/performance/optimisations", true);

@@ -263,6 +263,12 @@ class Animator : public Component {
   /// Advances by the frame's scaled (or unscaled) delta.
   void Update() override;
 
+  /// True where nobody sees a bone: a headless run of the running engine, unless the
+  /// settings' "/performance/optimisations" is false. Main thread.
+  static bool ThinPoses();
+  /// Whether the object or anything below it has a component that follows its pose.
+  static bool SubtreeFollowsPose(const GameObject& object);
+
  private:
   struct Rest {
     Ref<GameObject> object;
@@ -285,8 +291,6 @@ class Animator : public Component {
   Pose Sample(int state, float time) const;
   Pose CurrentPose() const;
   void ApplyPose(const Pose& pose, bool followingOnly);
-  bool ThinPoses() const;
-  static bool SubtreeFollowsPose(const GameObject& object);
   Rest MakeRest(GameObject& object) const;
   Rest* RestFor(const std::string& bone);
   GameObject* FindBone(const std::string& bone) const;

@@ -1,11 +1,13 @@
 #pragma once
 
+#include <array>
+#include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <type_traits>
 #include <typeinfo>
-#include <unordered_map>
 #include <vector>
 
 #include "platform/engine/component.h"
@@ -18,17 +20,27 @@ class Scene;
 
 /// `component` as a T, or nullptr. Scene searches mostly miss, and a missed dynamic_cast
 /// walks the whole class tree comparing type names, so the answer for each concrete type is
-/// remembered (per thread, as engines may run on test threads).
+/// remembered in a small open-addressed table per T (per thread, as engines may run on test
+/// threads); only hits pay for the cast.
 template <class T>
 T* ComponentAs(Component* component) {
   const std::type_info* type = &typeid(*component);
   if constexpr (std::is_base_of_v<Component, T>) {
     if (type == &typeid(T)) return static_cast<T*>(component);
   }
-  thread_local std::unordered_map<const std::type_info*, bool> known;
-  auto it = known.find(type);
-  if (it == known.end()) it = known.emplace(type, dynamic_cast<T*>(component) != nullptr).first;
-  return it->second ? dynamic_cast<T*>(component) : nullptr;
+  struct Slot {
+    const std::type_info* type = nullptr;
+    bool is = false;
+  };
+  constexpr std::size_t Size = 256;  // far more concrete component types than the game has
+  thread_local std::array<Slot, Size> slots{};
+  std::size_t at = (reinterpret_cast<std::uintptr_t>(type) >> 4) & (Size - 1);
+  for (std::size_t probe = 0; probe < Size; ++probe, at = (at + 1) & (Size - 1)) {
+    Slot& slot = slots[at];
+    if (slot.type == nullptr) slot = {type, dynamic_cast<T*>(component) != nullptr};
+    if (slot.type == type) return slot.is ? dynamic_cast<T*>(component) : nullptr;
+  }
+  return dynamic_cast<T*>(component);
 }
 
 /// A node of the scene graph: a name, a tag, an active flag, a transform, children and
