@@ -1,6 +1,6 @@
 // The mission's cost, headless: a frame (logic and physics) while the bot drives a level,
-// against the bare physics step of the same world; and how many simulated seconds a whole
-// autoplay mission runs per second of wall time.
+// against the bare physics step of the same world, and against Bullet's own step of it; and how
+// many simulated seconds a whole autoplay mission runs per second of wall time.
 //
 //   build/h-auto/bench/mission_bench --benchmark_counters_tabular=true
 #include <benchmark/benchmark.h>
@@ -13,6 +13,8 @@
 #include <optional>
 #include <sstream>
 #include <string>
+
+#include <btBulletDynamicsCommon.h>
 
 #include "app/boot/autoplay.h"
 #include "app/boot/game.h"
@@ -165,6 +167,61 @@ void BM_BarePhysicsStep(benchmark::State& state) {
   Label(state);
 }
 
+// The game's driving frame against Bullet's own step of the very same world (the bodies and
+// colliders the game built for the level, stepped by btDiscreteDynamicsWorld::stepSimulation
+// with no game layer at all: no components, no syncing, no events), both per simulated
+// second. A 1/60 s frame and a 0.02 s step simulate different spans, so each is scaled to a
+// second: the ratio is what the whole game costs over the physics it cannot avoid.
+//
+//   build/default/bench/mission_bench --benchmark_filter=DrivingOverBullet
+void BM_DrivingOverBullet(benchmark::State& state) {
+  using Clock = std::chrono::steady_clock;
+  const int mode = static_cast<int>(state.range(0));
+  const int level = static_cast<int>(state.range(1));
+  constexpr int Frames = 60 * 20;  // simulated seconds of driving
+  constexpr int Steps = 50 * 20;   // and of bare steps
+  double frameSeconds = 0.0;
+  double stepSeconds = 0.0;
+  for (auto _ : state) {
+    {
+      std::unique_ptr<MissionRun> run;
+      for (int done = 0; done < Frames;) {
+        if (run == nullptr || !run->bot().driving()) {
+          run.reset();
+          run = std::make_unique<MissionRun>(mode, level);
+          if (!run->booted() || !run->StepUntilDriving()) {
+            state.SkipWithError("the bot never started driving");
+            return;
+          }
+        }
+        const auto start = Clock::now();
+        for (int i = 0; i < 60 && run->bot().driving(); ++i, ++done) run->game().Step(Frame);
+        frameSeconds += std::chrono::duration<double>(Clock::now() - start).count();
+      }
+    }
+    MissionRun run(mode, level);
+    if (!run.booted() || !run.StepUntilDriving()) {
+      state.SkipWithError("the bot never started driving");
+      return;
+    }
+    // The jeep moving and on the ground, its controls as the bot last set them.
+    for (int i = 0; i < 120 && run.bot().driving(); ++i) run.game().Step(Frame);
+    btDiscreteDynamicsWorld& bullet =
+        run.game().engine().FindSystem<physics::PhysicsWorld>()->bulletWorld();
+    const auto start = Clock::now();
+    for (int i = 0; i < Steps; ++i)
+      bullet.stepSimulation(static_cast<btScalar>(engine::Clock::FixedStep), 0);
+    stepSeconds += std::chrono::duration<double>(Clock::now() - start).count();
+  }
+  const double iterations = static_cast<double>(state.iterations());
+  const double frameUs = frameSeconds / iterations / (Frames * Frame) * 1e6;
+  const double bulletUs = stepSeconds / iterations / (Steps * engine::Clock::FixedStep) * 1e6;
+  state.counters["frame_us_per_sim_s"] = frameUs;
+  state.counters["bullet_us_per_sim_s"] = bulletUs;
+  state.counters["ratio"] = frameUs / bulletUs;
+  Label(state);
+}
+
 // A whole mission from the boot to the bot's exit, unthrottled.
 void BM_WholeMission(benchmark::State& state) {
   double simulated = 0.0;
@@ -197,6 +254,13 @@ void EveryLevel(benchmark::internal::Benchmark* bench) {
 
 BENCHMARK(BM_DrivingFrame)->Apply(EveryLevel)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_BarePhysicsStep)->Apply(EveryLevel)->Unit(benchmark::kMicrosecond);
+// All 45 levels: which is heaviest depends on the level, not its place in the list.
+void AllLevels(benchmark::internal::Benchmark* bench) {
+  for (int mode = 0; mode < 3; ++mode)
+    for (int level = 0; level < 15; ++level) bench->Args({mode, level});
+}
+
+BENCHMARK(BM_DrivingOverBullet)->Apply(AllLevels)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WholeMission)->Apply(EveryLevel)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace

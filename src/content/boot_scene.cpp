@@ -17,7 +17,7 @@
 #include "frontend/scene_loader.h"
 #include "mission/sound_manager.h"
 #include "platform/audio/audio_source.h"
-#include "platform/audio/synth.h"
+#include "platform/audio/sound_bank.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/log.h"
 #include "platform/engine/settings.h"
@@ -44,10 +44,11 @@ void AddLoadingScreen(float waitSeconds) {
 // The music, the longest clip to render, renders on a worker while the effects render on
 // the main thread. The clip comes back to the main thread under the sound manager's object
 // and goes to the source the returned slot names by then, starting as it would on waking.
-std::shared_ptr<engine::Ref<audio::AudioSource>> RenderMusic(engine::GameObject& owner) {
+std::shared_ptr<engine::Ref<audio::AudioSource>> RenderMusic(engine::GameObject& owner,
+                                                             const audio::SoundBank& bank) {
   auto source = std::make_shared<engine::Ref<audio::AudioSource>>();
   engine::Engine::Current()->workers().Run(
-      [] { return audio::Synth::Render("menuMusic"); }, engine::Ref<engine::Object>(owner),
+      [bank] { return bank.Load("menuMusic"); }, engine::Ref<engine::Object>(owner),
       [source](std::shared_ptr<const audio::AudioClip> clip) {
         audio::AudioSource* music = source->get();
         if (music == nullptr) return;
@@ -57,23 +58,24 @@ std::shared_ptr<engine::Ref<audio::AudioSource>> RenderMusic(engine::GameObject&
   return source;
 }
 
-// The app-wide sound manager: music on one source, every effect on the other. Clips are
-// synthesized here.
+// The app-wide sound manager: music on one source, every effect on the other. Clips come
+// from the sound bank: synthesized, cached from an earlier run, or silent where nobody hears.
 void AddSoundManager() {
-  using audio::Synth;
+  const audio::SoundBank bank = audio::SoundBank::ForCurrentEngine();
+  const auto load = [&bank](const char* name) { return bank.Load(name); };
   engine::GameObject& object = engine::GameObject::Create("SoundManager");
-  const auto music = RenderMusic(object);
+  const auto music = RenderMusic(object, bank);
   auto& manager = object.AddComponent<mission::SoundManager>();
-  manager.buttonClickClip = Synth::Render("buttonClickClip");
-  manager.coinPickClip = Synth::Render("coinPickClip");
-  manager.purchaseClip = Synth::Render("purchaseClip");
-  manager.levelCompleteClip = Synth::Render("levelCompleteClip");
-  manager.coinsCounting = Synth::Render("coinsCounting");
-  manager.bipClip = Synth::Render("bipClip");
-  manager.beepClip = Synth::Render("beepClip");
-  manager.hitClip = Synth::Render("hitClip");
-  manager.waterSplash = Synth::Render("waterSplash");
-  manager.chekpoint = Synth::Render("chekpoint");
+  manager.buttonClickClip = load("buttonClickClip");
+  manager.coinPickClip = load("coinPickClip");
+  manager.purchaseClip = load("purchaseClip");
+  manager.levelCompleteClip = load("levelCompleteClip");
+  manager.coinsCounting = load("coinsCounting");
+  manager.bipClip = load("bipClip");
+  manager.beepClip = load("beepClip");
+  manager.hitClip = load("hitClip");
+  manager.waterSplash = load("waterSplash");
+  manager.chekpoint = load("chekpoint");
 
   engine::GameObject& effects = engine::GameObject::Create("Sounds", &object);
   auto& sounds = effects.AddComponent<audio::AudioSource>();

@@ -34,6 +34,9 @@ using render::Rgb;
 
 // Where a reset sets the jeep down: clear of the ground, so that it drops onto its wheels.
 constexpr float RespawnLiftM = 0.6f;
+// Props and pedestrians react to the jeep alone, so their triggers skip the pairs of every
+// other moving thing; the vehicle templates leave the jeep on the default layer.
+constexpr unsigned VehicleLayers = 1u << physics::Layers::Default;
 constexpr std::uint32_t Post = Palette::PrimaryButton;
 constexpr std::uint32_t Beam = Palette::SecondaryButton;
 constexpr std::uint32_t Marking = 0xF2F2F2;
@@ -377,6 +380,7 @@ engine::GameObject& LevelObjects::Prop(const LevelProp& prop, int index) {
   // A trigger until knocked, so that it neither blocks the route planner nor stops the jeep.
   auto& box = object.AddComponent<physics::BoxCollider>();
   box.SetTrigger(true);
+  box.SetTriggerLayers(VehicleLayers);
   box.SetSize(shape.sizeM);
   box.SetCenter({0.0f, 0.5f * shape.sizeM.y, 0.0f});
   object.AddComponent<world::PropScript>();
@@ -396,6 +400,7 @@ engine::GameObject& LevelObjects::Pedestrian(const LevelPedestrian& pedestrian, 
   walker.transform.SetPosition(follower.waypoints.front());
   auto& zone = walker.AddComponent<physics::SphereCollider>();
   zone.SetTrigger(true);
+  zone.SetTriggerLayers(VehicleLayers);
   zone.SetRadius(3.0f);
   zone.SetCenter({0.0f, 0.9f, 0.0f});
   auto& body = walker.AddComponent<physics::CapsuleCollider>();

@@ -132,6 +132,17 @@ TEST_F(MixerTest, AdvanceKeepsTimeLikeMix) {
   EXPECT_FALSE(mixer.IsVoiceActive(voice));
 }
 
+TEST_F(MixerTest, SilentClipPlaysNothingForItsWholeLength) {
+  const VoiceId voice = mixer.Play(source, AudioClip::Silent("quiet", 2, 100), 1.0f, false);
+  mixer.Play(source, Constant(0.25f, 200), 1.0f, false);
+  const std::vector<float> out = Mix(99);
+  EXPECT_TRUE(mixer.IsVoiceActive(voice));
+  EXPECT_NEAR(Left(out, 98), 0.25f, 1e-4f);  // the other voice alone
+  Mix(1);
+  EXPECT_FALSE(mixer.IsVoiceActive(voice));
+  EXPECT_TRUE(mixer.IsSourcePlaying(source));
+}
+
 TEST_F(MixerTest, PitchChangesSpeed) {
   mixer.SetSourcePitch(source, 2.0f);
   const auto clip = Ramp(100);

@@ -5,11 +5,13 @@
 #include <algorithm>
 #include <cmath>
 #include <complex>
+#include <cstdint>
 #include <map>
 #include <numbers>
 #include <string>
 #include <vector>
 
+#include "platform/audio/sound_builder.h"
 #include "platform/engine/log.h"
 
 namespace trailhead::audio {
@@ -178,6 +180,52 @@ TEST(Synth, SuccessSoundsRiseAndFailureFalls) {
     const double late = FrequencyCentroid(mono, c.lateFrom, c.lateTo);
     EXPECT_EQ(late > early, c.rises) << c.name << ": " << early << " Hz then " << late << " Hz";
   }
+}
+
+// Silent clips take their length from the catalog, so the catalog must say what each recipe
+// really makes; and each recipe's fingerprint is stable and its own.
+TEST(Synth, CatalogLengthsAndFingerprintsMatchTheRecipes) {
+  std::vector<std::uint64_t> fingerprints;
+  for (const Rendered& r : AllClips()) {
+    const Synth::Recipe* recipe = Synth::Find(r.name);
+    ASSERT_NE(recipe, nullptr);
+    EXPECT_EQ(recipe->frames(), r.clip->frames()) << r.name;
+    EXPECT_EQ(recipe->channels, r.clip->channels()) << r.name;
+    const auto silent = Synth::Silent(r.name);
+    ASSERT_NE(silent, nullptr);
+    EXPECT_TRUE(silent->silent());
+    EXPECT_EQ(silent->frames(), r.clip->frames()) << r.name;
+    EXPECT_EQ(silent->channels(), r.clip->channels()) << r.name;
+    EXPECT_TRUE(silent->samples().empty());
+    EXPECT_EQ(Synth::Fingerprint(r.name), Synth::Fingerprint(r.name)) << r.name;
+    fingerprints.push_back(Synth::Fingerprint(r.name));
+  }
+  std::sort(fingerprints.begin(), fingerprints.end());
+  EXPECT_EQ(std::adjacent_find(fingerprints.begin(), fingerprints.end()), fingerprints.end());
+  EXPECT_EQ(Synth::Fingerprint("kazoo"), 0u);
+}
+
+TEST(Synth, FingerprintFollowsEveryParameter) {
+  using Tone = SoundBuilder::Tone;
+  const auto print = [](auto build) {
+    std::uint64_t fingerprint = SoundBuilder::FingerprintSeed;
+    SoundBuilder b(0.5, 1, false, 3, &fingerprint);
+    build(b);
+    EXPECT_EQ(b.Finish("x", 0.8f), nullptr);
+    return fingerprint;
+  };
+  const std::uint64_t base = print([](SoundBuilder& b) { b.Add(Tone{.frequency = 440.0f}); });
+  EXPECT_EQ(base, print([](SoundBuilder& b) { b.Add(Tone{.frequency = 440.0f}); }));
+  EXPECT_NE(base, print([](SoundBuilder& b) { b.Add(Tone{.frequency = 441.0f}); }));
+  EXPECT_NE(base, print([](SoundBuilder& b) { b.Add(Tone{.frequency = 440.0f, .gain = 0.4f}); }));
+  EXPECT_NE(base, print([](SoundBuilder& b) {
+              b.Add(Tone{.frequency = 440.0f});
+              b.Add(SoundBuilder::Noise{});
+            }));
+  EXPECT_NE(base, print([](SoundBuilder& b) {
+              b.Add(Tone{.frequency = 440.0f});
+              b.Add(SoundBuilder::NoiseBed{.cutoffHz = [](double) { return 500.0f; }});
+            }));
 }
 
 TEST(Synth, RenderingIsDeterministic) {

@@ -163,6 +163,55 @@ TEST_F(AnimatorTest, WalkSwingsTheLegsInOppositionAndLeavesTheRootAlone) {
   EXPECT_GT(*high, 0.2f) << "then the left";
 }
 
+// Stands for a collider or a body: something whose part in the game follows its pose.
+class Solid : public Component {
+ public:
+  bool followsPose() const override { return true; }
+};
+
+// Headless runs pose only what the game can feel: a bone with a solid below it moves as ever,
+// a bare one stays put; the state machine runs on regardless. The settings switch or a window
+// brings every bone back.
+TEST_F(AnimatorTest, HeadlessRunsPoseOnlyTheBonesThatCarrySolids) {
+  struct Case {
+    bool headless;
+    const char* settings;
+    bool bareBoneMoves;
+  };
+  for (const Case& c :
+       {Case{true, "{}", false}, Case{true, R"({"performance": {"optimisations": false}})", true},
+        Case{false, "{}", true}}) {
+    SCOPED_TRACE(std::string(c.headless ? "headless " : "windowed ") + c.settings);
+    engine.appInfo().headless = c.headless;
+    std::string error;
+    ASSERT_TRUE(engine.settings().MergeText(c.settings, "test", &error)) << error;
+    GameObject& object = Make("Gate");
+    Transform& bare = engine.CreateObject("Bare", &object).transform;
+    GameObject& carrier = engine.CreateObject("Carrier", &object);
+    engine.CreateObject("Leaf", &carrier).AddComponent<Solid>();
+    AnimatorController controller;
+    controller.AddParameter("open", AnimatorParameterType::Bool);
+    const auto slide = [](float offset) {
+      return ProceduralClip{1.0f, true, [offset](float, Pose& pose) {
+                              pose.Translate("Bare", {offset, 0.0f, 0.0f});
+                              pose.Translate("Carrier", {offset, 0.0f, 0.0f});
+                            }};
+    };
+    controller.AddState("Shut", slide(0.0f));
+    controller.AddState("Open", slide(2.0f));
+    controller.AddTransition({"Shut", "Open", {AnimatorCondition::IfTrue("open")}, 0.0f});
+    Animator& animator = object.AddComponent<Animator>(std::move(controller));
+    Frames(2);
+    animator.SetBool("open", true);
+    Frames(2);
+    EXPECT_EQ(animator.currentStateName(), "Open");
+    EXPECT_FLOAT_EQ(carrier.transform.localPosition().x, 2.0f);
+    EXPECT_FLOAT_EQ(bare.localPosition().x, c.bareBoneMoves ? 2.0f : 0.0f);
+    engine.Destroy(object);
+    Frames(1);
+  }
+}
+
 TEST_F(AnimatorTest, DoorOpensWhileTheBoolIsSetAndCloses) {
   GameObject& frame = Make("DoorFrame");
   Transform& leaf = engine.CreateObject("Door", &frame).transform;

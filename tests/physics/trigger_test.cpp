@@ -1,5 +1,7 @@
 #include "tests/physics/physics_fixture.h"
 
+#include <tuple>
+
 namespace trailhead::testing {
 namespace {
 
@@ -149,6 +151,29 @@ TEST_F(TriggerLifetimes, StaticTriggersIgnoreStaticSolidsAndTerrainByDefault) {
   world.SetTriggersIgnoreTerrain(false);
   Seconds(0.1);
   EXPECT_EQ(Count("cargo.enter:Ground"), 1);
+}
+
+// A trigger limited to one layer hears only bodies on it; widening the mask at run time lets
+// the others in at the next step.
+TEST_F(TriggerLifetimes, TriggerLayersLimitWhatATriggerMeets) {
+  GameObject& zone = Make("Zone", {0.0f, 0.0f, 0.0f});
+  physics::BoxCollider& box = Box(zone, {6.0f, 4.0f, 6.0f}, true);
+  box.SetTriggerLayers(1u << physics::Layers::Vehicle);
+  zone.AddComponent<ContactLog>(&log, "zone");
+  for (const auto& [name, layer, x] : {std::tuple{"Jeep", physics::Layers::Vehicle, -1.5f},
+                                       std::tuple{"Walker", physics::Layers::Default, 1.5f}}) {
+    GameObject& mover = Make(name, {x, 0.0f, 0.0f});
+    mover.layer = layer;
+    mover.AddComponent<physics::Rigidbody>().SetKinematic(true);
+    Box(mover, {1.0f, 1.0f, 1.0f});
+  }
+  Seconds(0.1);
+  EXPECT_EQ(Count("zone.enter:Jeep"), 1);
+  EXPECT_EQ(Count("zone.enter:Walker"), 0);
+
+  box.SetTriggerLayers(physics::AllLayers);
+  Seconds(0.1);
+  EXPECT_EQ(Count("zone.enter:Walker"), 1);
 }
 
 }  // namespace

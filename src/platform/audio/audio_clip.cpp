@@ -1,5 +1,7 @@
 #include "platform/audio/audio_clip.h"
 
+#include <algorithm>
+
 namespace trailhead::audio {
 
 AudioClip::AudioClip(std::string name, int channels, std::vector<float> samples)
@@ -13,6 +15,12 @@ AudioClip::AudioClip(std::string name, int channels, std::vector<float> samples)
 std::shared_ptr<const AudioClip> AudioClip::Create(std::string name, int channels,
                                                    std::vector<float> samples) {
   return std::make_shared<const AudioClip>(std::move(name), channels, std::move(samples));
+}
+
+std::shared_ptr<const AudioClip> AudioClip::Silent(std::string name, int channels, int frames) {
+  auto clip = std::make_shared<AudioClip>(std::move(name), channels, std::vector<float>{});
+  clip->frames_ = std::max(0, frames);
+  return clip;
 }
 
 }  // namespace trailhead::audio

@@ -21,6 +21,10 @@ class AudioClip {
   /// Makes a shared clip, the form sources and the mixer take. Any thread.
   static std::shared_ptr<const AudioClip> Create(std::string name, int channels,
                                                  std::vector<float> samples);
+  /// A clip of `frames` frames that holds no samples and plays as silence, for outputs that
+  /// nobody hears: it keeps the length that `isPlaying()` timing depends on without the cost
+  /// of making the sound. Any thread.
+  static std::shared_ptr<const AudioClip> Silent(std::string name, int channels, int frames);
 
   /// The recipe or file it came from, for logs.
   const std::string& name() const { return name_; }
@@ -30,8 +34,11 @@ class AudioClip {
   int frames() const { return frames_; }
   /// Length in seconds.
   float length() const { return static_cast<float>(frames_) / SampleRate; }
-  /// Interleaved samples, `frames() * channels()` values, nominally within -1..1.
+  /// Interleaved samples, `frames() * channels()` values, nominally within -1..1; empty for
+  /// a silent clip.
   std::span<const float> samples() const { return samples_; }
+  /// True for a clip made by `Silent`.
+  bool silent() const { return samples_.empty() && frames_ > 0; }
 
  private:
   std::string name_;

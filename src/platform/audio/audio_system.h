@@ -43,6 +43,8 @@ class AudioSystem : public engine::FrameSystem {
   AudioDevice* device() const { return device_.get(); }
   /// "null", or the SDL driver's name ("dummy" without a sound card).
   std::string outputName() const;
+  /// False for an output nobody hears: the null output and SDL's dummy driver.
+  bool audible() const { return device_ != nullptr && !device_->isDummy(); }
 
   /// Null output: moves the voices on by the frame's unscaled delta. Every output: follows
   /// the application's pause and releases finished voices.

@@ -77,7 +77,7 @@ VoiceId Mixer::Play(SourceId source, std::shared_ptr<const AudioClip> clip, floa
   Voice voice;
   voice.id = nextVoice_++;
   voice.source = source;
-  voice.data = clip->samples().data();
+  voice.data = clip->silent() ? nullptr : clip->samples().data();
   voice.frames = clip->frames();
   voice.channels = clip->channels();
   voice.clip = std::move(clip);
@@ -201,6 +201,14 @@ void Mixer::MixVoice(Voice& voice, const Source& source, float* out, int frames)
   const float target = voice.gain * source.volume;
   const double step = source.pitch;
   const int channels = voice.channels;
+  if (voice.data == nullptr) {
+    // A silent clip only keeps time.
+    for (int frame = 0; frame < frames && !voice.finished; ++frame) {
+      voice.currentGain = RampToward(voice.currentGain, target);
+      Step(voice, step);
+    }
+    return;
+  }
   for (int frame = 0; frame < frames && !voice.finished; ++frame) {
     const int index = static_cast<int>(voice.position);
     const auto fraction = static_cast<float>(voice.position - index);

@@ -131,12 +131,42 @@ class FilterChain {
 
 }  // namespace
 
-SoundBuilder::SoundBuilder(double seconds, int channels, bool loop, std::uint32_t seed)
+SoundBuilder::SoundBuilder(double seconds, int channels, bool loop, std::uint32_t seed,
+                           std::uint64_t* dryRun)
     : channels_(channels == 2 ? 2 : 1),
       loop_(loop),
       frames_(std::max(1, static_cast<int>(std::lround(seconds * Rate)))),
       state_(seed != 0 ? seed : 0x9E3779B9u),
-      samples_(static_cast<std::size_t>(frames_) * static_cast<std::size_t>(channels_), 0.0f) {}
+      dryRun_(dryRun) {
+  if (dryRun_ != nullptr) {
+    HashValue(channels_);
+    HashValue(loop_);
+    HashValue(frames_);
+    HashValue(state_);
+    return;
+  }
+  samples_.assign(static_cast<std::size_t>(frames_) * static_cast<std::size_t>(channels_), 0.0f);
+}
+
+// FNV-1a, 64 bits: stable across runs and machines of the same byte order, which is all a
+// cache on one machine needs.
+void SoundBuilder::Hash(const void* data, std::size_t size) {
+  const auto* bytes = static_cast<const unsigned char*>(data);
+  std::uint64_t hash = *dryRun_;
+  for (std::size_t i = 0; i < size; ++i) {
+    hash ^= bytes[i];
+    hash *= 0x100000001b3ull;
+  }
+  *dryRun_ = hash;
+}
+
+void SoundBuilder::HashFilter(const Filter& filter) {
+  HashValue(filter.mode);
+  HashValue(filter.hz);
+  HashValue(filter.endHz);
+  HashValue(filter.q);
+  HashValue(filter.stages);
+}
 
 float SoundBuilder::Midi(int note) {
   return 440.0f * std::pow(2.0f, static_cast<float>(note - 69) / 12.0f);
@@ -167,6 +197,21 @@ void SoundBuilder::Write(long frame, int channel, float value) {
 }
 
 void SoundBuilder::Add(const Tone& tone) {
+  if (dryRun_ != nullptr) {
+    HashValue('T');
+    for (double value : {tone.start, tone.length}) HashValue(value);
+    for (float value :
+         {tone.frequency, tone.endFrequency, tone.gain, tone.attack, tone.decay, tone.release,
+          tone.pan, tone.detuneCents, tone.vibratoHz, tone.vibratoCents})
+      HashValue(value);
+    HashValue(tone.wave);
+    for (const Partial& partial : tone.partials) {
+      HashValue(partial.ratio);
+      HashValue(partial.gain);
+      HashValue(partial.decayScale);
+    }
+    return;
+  }
   const Envelope envelope{tone.attack, tone.decay, tone.release, tone.length};
   const std::vector<Partial> partials =
       tone.partials.empty() ? std::vector<Partial>{Partial{}} : tone.partials;
@@ -220,6 +265,14 @@ void SoundBuilder::Add(const Tone& tone) {
 }
 
 void SoundBuilder::Add(const Noise& noise) {
+  if (dryRun_ != nullptr) {
+    HashValue('N');
+    for (double value : {noise.start, noise.length}) HashValue(value);
+    for (float value : {noise.gain, noise.attack, noise.decay, noise.release, noise.pan})
+      HashValue(value);
+    HashFilter(noise.filter);
+    return;
+  }
   const Envelope envelope{noise.attack, noise.decay, noise.release, noise.length};
   const long first = std::lround(noise.start * Rate);
   const long count = Audible(first, std::lround(envelope.total() * Rate));
@@ -239,6 +292,21 @@ void SoundBuilder::Add(const Noise& noise) {
 }
 
 void SoundBuilder::Add(const NoiseBed& bed) {
+  if (dryRun_ != nullptr) {
+    HashValue('B');
+    HashValue(bed.gain);
+    HashValue(bed.mode);
+    HashValue(bed.q);
+    HashValue(bed.stages);
+    // The curves are code: they are known by what they give over the clip.
+    constexpr int Samples = 64;
+    for (int i = 0; i <= Samples; ++i) {
+      const double phase = static_cast<double>(i) / Samples;
+      HashValue(bed.cutoffHz ? bed.cutoffHz(phase) : -1.0f);
+      HashValue(bed.level ? bed.level(phase) : -1.0f);
+    }
+    return;
+  }
   const auto phaseOf = [this](long frame) { return static_cast<double>(frame) / frames_; };
   for (int c = 0; c < channels_; ++c) {
     std::vector<float> source(static_cast<std::size_t>(frames_));
@@ -274,6 +342,11 @@ void SoundBuilder::Add(const NoiseBed& bed) {
 }
 
 std::shared_ptr<const AudioClip> SoundBuilder::Finish(std::string name, float peak) {
+  if (dryRun_ != nullptr) {
+    Hash(name.data(), name.size());
+    HashValue(peak);
+    return nullptr;
+  }
   float loudest = 0.0f;
   for (float value : samples_) loudest = std::max(loudest, std::fabs(value));
   if (loudest > 0.0f) {

@@ -79,8 +79,16 @@ class SoundBuilder {
     std::function<float(double phase)> level{};  // empty: 1
   };
 
-  /// `channels` 1 or 2; `loop` makes writes wrap; `seed` fixes the noise.
-  SoundBuilder(double seconds, int channels, bool loop, std::uint32_t seed);
+  /// Where fingerprints start. Change it whenever the builder's own sound changes (an
+  /// oscillator, a filter, the envelopes), so that every clip cached from the old code is
+  /// made again.
+  static constexpr std::uint64_t FingerprintSeed = 0x54480001cbf29ce4ull;
+
+  /// `channels` 1 or 2; `loop` makes writes wrap; `seed` fixes the noise. With `dryRun`, the
+  /// builder makes no sound: every element it is given, and the clip's shape, are hashed
+  /// into `*dryRun` (start it at FingerprintSeed), and `Finish` returns nullptr.
+  SoundBuilder(double seconds, int channels, bool loop, std::uint32_t seed,
+               std::uint64_t* dryRun = nullptr);
 
   /// Mixes one element into the clip being built.
   void Add(const Tone& tone);
@@ -104,6 +112,12 @@ class SoundBuilder {
 
  private:
   long Audible(long first, long count) const;
+  void Hash(const void* data, std::size_t size);
+  template <class T>
+  void HashValue(const T& value) {
+    Hash(&value, sizeof value);
+  }
+  void HashFilter(const Filter& filter);
   void Write(long frame, int channel, float value);
   float NextNoise();
 
@@ -112,6 +126,7 @@ class SoundBuilder {
   int frames_;
   std::uint32_t state_;
   std::vector<float> samples_;
+  std::uint64_t* dryRun_ = nullptr;
 };
 
 }  // namespace trailhead::audio

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdint>
 #include <functional>
 #include <numbers>
 
@@ -55,8 +56,8 @@ Tone Bell(double start, int midi, float gain, float decay) {
 
 // --- Short effects -------------------------------------------------------------------
 
-std::shared_ptr<const AudioClip> ButtonClick() {
-  Builder b(0.05, 1, false, 11);
+std::shared_ptr<const AudioClip> ButtonClick(std::uint64_t* dryRun) {
+  Builder b(0.05, 1, false, 11, dryRun);
   b.Add(Tone{.length = 0.004,
              .frequency = 1900.0f,
              .endFrequency = 1100.0f,
@@ -73,8 +74,8 @@ std::shared_ptr<const AudioClip> ButtonClick() {
   return b.Finish("buttonClickClip", EffectPeak);
 }
 
-std::shared_ptr<const AudioClip> CoinPick() {
-  Builder b(0.42, 1, false, 12);
+std::shared_ptr<const AudioClip> CoinPick(std::uint64_t* dryRun) {
+  Builder b(0.42, 1, false, 12, dryRun);
   b.Add(Tone{.length = 0.07,
              .frequency = 988.0f,
              .wave = Wave::Square,
@@ -92,8 +93,8 @@ std::shared_ptr<const AudioClip> CoinPick() {
   return b.Finish("coinPickClip", EffectPeak);
 }
 
-std::shared_ptr<const AudioClip> Purchase() {
-  Builder b(0.95, 1, false, 13);
+std::shared_ptr<const AudioClip> Purchase(std::uint64_t* dryRun) {
+  Builder b(0.95, 1, false, 13, dryRun);
   // The drawer's knock and the register's bell: the "ka-ching".
   b.Add(Tone{.length = 0.01,
              .frequency = 180.0f,
@@ -116,8 +117,8 @@ std::shared_ptr<const AudioClip> Purchase() {
   return b.Finish("purchaseClip", EffectPeak);
 }
 
-std::shared_ptr<const AudioClip> LevelComplete() {
-  Builder b(2.3, 1, false, 14);
+std::shared_ptr<const AudioClip> LevelComplete(std::uint64_t* dryRun) {
+  Builder b(2.3, 1, false, 14, dryRun);
   const std::array<int, 4> arpeggio{72, 76, 79, 84};  // C5 E5 G5 C6, rising
   for (std::size_t i = 0; i < arpeggio.size(); ++i) {
     b.Add(Tone{.start = 0.12 * static_cast<double>(i),
@@ -155,8 +156,8 @@ std::shared_ptr<const AudioClip> LevelComplete() {
   return b.Finish("levelCompleteClip", EffectPeak);
 }
 
-std::shared_ptr<const AudioClip> LevelFail() {
-  Builder b(1.75, 1, false, 15);
+std::shared_ptr<const AudioClip> LevelFail(std::uint64_t* dryRun) {
+  Builder b(1.75, 1, false, 15, dryRun);
   // Three falling steps and a long sagging last note.
   const std::array<int, 3> steps{67, 66, 65};  // G4 F#4 F4
   for (std::size_t i = 0; i < steps.size(); ++i) {
@@ -198,8 +199,8 @@ std::shared_ptr<const AudioClip> LevelFail() {
   return b.Finish("levelFailClip", EffectPeak);
 }
 
-std::shared_ptr<const AudioClip> CoinsCounting() {
-  Builder b(2.0, 1, false, 16);
+std::shared_ptr<const AudioClip> CoinsCounting(std::uint64_t* dryRun) {
+  Builder b(2.0, 1, false, 16, dryRun);
   for (int i = 0; i < 30; ++i) {
     b.Add(Tone{.start = 0.065 * i,
                .length = 0.008,
@@ -213,15 +214,15 @@ std::shared_ptr<const AudioClip> CoinsCounting() {
   return b.Finish("coinsCounting", EffectPeak);
 }
 
-std::shared_ptr<const AudioClip> Bip() {
-  Builder b(0.1, 1, false, 17);
+std::shared_ptr<const AudioClip> Bip(std::uint64_t* dryRun) {
+  Builder b(0.1, 1, false, 17, dryRun);
   b.Add(
       Tone{.length = 0.07, .frequency = 1000.0f, .gain = 0.5f, .attack = 0.003f, .release = 0.02f});
   return b.Finish("bipClip", EffectPeak);
 }
 
-std::shared_ptr<const AudioClip> Beep() {
-  Builder b(0.33, 1, false, 18);
+std::shared_ptr<const AudioClip> Beep(std::uint64_t* dryRun) {
+  Builder b(0.33, 1, false, 18, dryRun);
   b.Add(Tone{.length = 0.28,
              .frequency = 660.0f,
              .wave = Wave::Square,
@@ -233,8 +234,8 @@ std::shared_ptr<const AudioClip> Beep() {
   return b.Finish("beepClip", EffectPeak);
 }
 
-std::shared_ptr<const AudioClip> Hit() {
-  Builder b(0.45, 1, false, 19);
+std::shared_ptr<const AudioClip> Hit(std::uint64_t* dryRun) {
+  Builder b(0.45, 1, false, 19, dryRun);
   b.Add(Tone{.length = 0.02,
              .frequency = 110.0f,
              .endFrequency = 45.0f,
@@ -255,8 +256,8 @@ std::shared_ptr<const AudioClip> Hit() {
   return b.Finish("hitClip", EffectPeak);
 }
 
-std::shared_ptr<const AudioClip> WaterSplash() {
-  Builder b(1.3, 1, false, 20);
+std::shared_ptr<const AudioClip> WaterSplash(std::uint64_t* dryRun) {
+  Builder b(1.3, 1, false, 20, dryRun);
   b.Add(Noise{.length = 0.05,
               .gain = 0.8f,
               .attack = 0.01f,
@@ -285,8 +286,8 @@ std::shared_ptr<const AudioClip> WaterSplash() {
   return b.Finish("waterSplash", EffectPeak);
 }
 
-std::shared_ptr<const AudioClip> Checkpoint() {
-  Builder b(0.75, 1, false, 21);
+std::shared_ptr<const AudioClip> Checkpoint(std::uint64_t* dryRun) {
+  Builder b(0.75, 1, false, 21, dryRun);
   b.Add(Bell(0.0, 76, 0.4f, 0.25f));  // E5
   b.Add(Bell(0.1, 83, 0.4f, 0.3f));   // B5, a rising fifth
   b.Add(Bell(0.1, 88, 0.12f, 0.2f));  // E6 shimmer
@@ -297,10 +298,10 @@ std::shared_ptr<const AudioClip> Checkpoint() {
 // Every continuous oscillator in a loop has a whole number of cycles over the loop's
 // length, and every note is written with wrap-around, so the end runs into the start.
 
-std::shared_ptr<const AudioClip> EngineLoop() {
+std::shared_ptr<const AudioClip> EngineLoop(std::uint64_t* dryRun) {
   constexpr double Length = 1.0;
   constexpr float Firing = 40.0f;  // Hz; whole cycles per loop
-  Builder b(Length, 1, true, 22);
+  Builder b(Length, 1, true, 22, dryRun);
   const std::array<float, 10> harmonics{1.0f, 0.8f, 0.6f,  0.5f, 0.35f,
                                         0.3f, 0.2f, 0.15f, 0.1f, 0.08f};
   for (std::size_t k = 0; k < harmonics.size(); ++k) {
@@ -328,9 +329,9 @@ std::shared_ptr<const AudioClip> EngineLoop() {
   return b.Finish("engineLoop", EnginePeak);
 }
 
-std::shared_ptr<const AudioClip> JungleAmbience() {
+std::shared_ptr<const AudioClip> JungleAmbience(std::uint64_t* dryRun) {
   constexpr double Length = 6.0;
-  Builder b(Length, 2, true, 23);
+  Builder b(Length, 2, true, 23, dryRun);
   // Rain: a bright hiss, a soft low roar, and scattered drops.
   b.Add(SoundBuilder::NoiseBed{.gain = 0.35f,
                                .mode = Mode::Bandpass,
@@ -372,9 +373,9 @@ std::shared_ptr<const AudioClip> JungleAmbience() {
   return b.Finish("jungleAmbience", AmbiencePeak);
 }
 
-std::shared_ptr<const AudioClip> DesertAmbience() {
+std::shared_ptr<const AudioClip> DesertAmbience(std::uint64_t* dryRun) {
   constexpr double Length = 8.0;
-  Builder b(Length, 2, true, 24);
+  Builder b(Length, 2, true, 24, dryRun);
   // Wind: a resonant band that wanders and swells, periodic over the loop.
   b.Add(SoundBuilder::NoiseBed{
       .gain = 0.8f,
@@ -398,9 +399,9 @@ std::shared_ptr<const AudioClip> DesertAmbience() {
   return b.Finish("desertAmbience", AmbiencePeak);
 }
 
-std::shared_ptr<const AudioClip> SnowAmbience() {
+std::shared_ptr<const AudioClip> SnowAmbience(std::uint64_t* dryRun) {
   constexpr double Length = 7.0;
-  Builder b(Length, 2, true, 25);
+  Builder b(Length, 2, true, 25, dryRun);
   // Thin, airy wind higher up than the desert's, with a few far-off ice chimes.
   b.Add(SoundBuilder::NoiseBed{
       .gain = 0.7f,
@@ -428,7 +429,7 @@ struct Chord {
   std::array<int, 3> tones;  // MIDI notes of the pad, middle octave
 };
 
-std::shared_ptr<const AudioClip> MenuMusic() {
+std::shared_ptr<const AudioClip> MenuMusic(std::uint64_t* dryRun) {
   constexpr double Beat = 0.6;  // 100 beats per minute
   constexpr int BeatsPerBar = 4;
   const std::array<Chord, 4> chords{{
@@ -438,7 +439,7 @@ std::shared_ptr<const AudioClip> MenuMusic() {
       {41, {60, 65, 69}},  // F
   }};
   const double bar = Beat * BeatsPerBar;
-  Builder b(bar * static_cast<double>(chords.size()), 2, true, 26);
+  Builder b(bar * static_cast<double>(chords.size()), 2, true, 26, dryRun);
   // Melody in beats: note, start beat, beats held.
   struct Step {
     int note;
@@ -508,7 +509,7 @@ std::shared_ptr<const AudioClip> MenuMusic() {
   return b.Finish("menuMusic", MusicPeak);
 }
 
-std::shared_ptr<const AudioClip> GameplayMusic() {
+std::shared_ptr<const AudioClip> GameplayMusic(std::uint64_t* dryRun) {
   constexpr double Beat = 0.5;  // 120 beats per minute
   constexpr int BeatsPerBar = 4;
   const std::array<Chord, 4> chords{{
@@ -518,7 +519,7 @@ std::shared_ptr<const AudioClip> GameplayMusic() {
       {43, {55, 59, 62}},  // G
   }};
   const double bar = Beat * BeatsPerBar;
-  Builder b(bar * static_cast<double>(chords.size()), 2, true, 27);
+  Builder b(bar * static_cast<double>(chords.size()), 2, true, 27, dryRun);
   // A minor pentatonic riff in eighths (0: rest), the same over each bar.
   const std::array<int, 8> riff{81, 0, 84, 81, 79, 0, 76, 79};
   for (std::size_t c = 0; c < chords.size(); ++c) {
@@ -596,31 +597,40 @@ std::shared_ptr<const AudioClip> GameplayMusic() {
 
 struct Entry {
   Synth::Recipe recipe;
-  std::function<std::shared_ptr<const AudioClip>()> render;
+  std::function<std::shared_ptr<const AudioClip>(std::uint64_t* dryRun)> render;
 };
 
+// The lengths and channel counts are the ones each recipe builds with (a test holds them to
+// it), so that a silent clip of the right length needs no synthesis.
 const std::vector<Entry>& Entries() {
   static const std::vector<Entry> entries{
-      {{"buttonClickClip", "button click of every screen", false}, ButtonClick},
-      {{"coinPickClip", "coin picked up", false}, CoinPick},
-      {{"purchaseClip", "vehicle bought", false}, Purchase},
-      {{"levelCompleteClip", "mission completed: a rising fanfare", false}, LevelComplete},
-      {{"levelFailClip", "mission failed: falling tones", false}, LevelFail},
-      {{"coinsCounting", "coin count-up on the completion screen", false}, CoinsCounting},
-      {{"bipClip", "short high bip", false}, Bip},
-      {{"beepClip", "longer, lower beep", false}, Beep},
-      {{"hitClip", "vehicle hits a roadside prop", false}, Hit},
-      {{"waterSplash", "vehicle falls into water", false}, WaterSplash},
-      {{"chekpoint", "checkpoint reached: a rising chime", false}, Checkpoint},
-      {{"engineLoop", "engine hum at idle; raise the source's pitch with the revs", true},
+      {{"buttonClickClip", "button click of every screen", false, 0.05, 1}, ButtonClick},
+      {{"coinPickClip", "coin picked up", false, 0.42, 1}, CoinPick},
+      {{"purchaseClip", "vehicle bought", false, 0.95, 1}, Purchase},
+      {{"levelCompleteClip", "mission completed: a rising fanfare", false, 2.3, 1}, LevelComplete},
+      {{"levelFailClip", "mission failed: falling tones", false, 1.75, 1}, LevelFail},
+      {{"coinsCounting", "coin count-up on the completion screen", false, 2.0, 1}, CoinsCounting},
+      {{"bipClip", "short high bip", false, 0.1, 1}, Bip},
+      {{"beepClip", "longer, lower beep", false, 0.33, 1}, Beep},
+      {{"hitClip", "vehicle hits a roadside prop", false, 0.45, 1}, Hit},
+      {{"waterSplash", "vehicle falls into water", false, 1.3, 1}, WaterSplash},
+      {{"chekpoint", "checkpoint reached: a rising chime", false, 0.75, 1}, Checkpoint},
+      {{"engineLoop", "engine hum at idle; raise the source's pitch with the revs", true, 1.0, 1},
        EngineLoop},
-      {{"jungleAmbience", "rain and birds", true}, JungleAmbience},
-      {{"desertAmbience", "desert wind", true}, DesertAmbience},
-      {{"snowAmbience", "thin wind and far ice chimes", true}, SnowAmbience},
-      {{"menuMusic", "menu music, 100 bpm, four bars", true}, MenuMusic},
-      {{"gameplayMusic", "gameplay music, 120 bpm, four bars", true}, GameplayMusic},
+      {{"jungleAmbience", "rain and birds", true, 6.0, 2}, JungleAmbience},
+      {{"desertAmbience", "desert wind", true, 8.0, 2}, DesertAmbience},
+      {{"snowAmbience", "thin wind and far ice chimes", true, 7.0, 2}, SnowAmbience},
+      {{"menuMusic", "menu music, 100 bpm, four bars", true, 9.6, 2}, MenuMusic},
+      {{"gameplayMusic", "gameplay music, 120 bpm, four bars", true, 8.0, 2}, GameplayMusic},
   };
   return entries;
+}
+
+const Entry* FindEntry(std::string_view name) {
+  for (const Entry& entry : Entries()) {
+    if (entry.recipe.name == name) return &entry;
+  }
+  return nullptr;
 }
 
 }  // namespace
@@ -640,18 +650,34 @@ std::vector<std::string> Synth::RecipeNames() {
   return names;
 }
 
-bool Synth::HasRecipe(std::string_view name) {
-  const auto& entries = Entries();
-  return std::any_of(entries.begin(), entries.end(),
-                     [name](const Entry& entry) { return entry.recipe.name == name; });
+bool Synth::HasRecipe(std::string_view name) { return FindEntry(name) != nullptr; }
+
+const Synth::Recipe* Synth::Find(std::string_view name) {
+  const Entry* entry = FindEntry(name);
+  return entry != nullptr ? &entry->recipe : nullptr;
 }
 
 std::shared_ptr<const AudioClip> Synth::Render(std::string_view recipeName) {
-  for (const Entry& entry : Entries()) {
-    if (entry.recipe.name == recipeName) return entry.render();
-  }
+  if (const Entry* entry = FindEntry(recipeName)) return entry->render(nullptr);
   engine::Log::Warning("synth: no recipe named \"" + std::string(recipeName) + "\"");
   return nullptr;
+}
+
+std::shared_ptr<const AudioClip> Synth::Silent(std::string_view recipeName) {
+  const Entry* entry = FindEntry(recipeName);
+  if (entry == nullptr) {
+    engine::Log::Warning("synth: no recipe named \"" + std::string(recipeName) + "\"");
+    return nullptr;
+  }
+  return AudioClip::Silent(entry->recipe.name, entry->recipe.channels, entry->recipe.frames());
+}
+
+std::uint64_t Synth::Fingerprint(std::string_view recipeName) {
+  const Entry* entry = FindEntry(recipeName);
+  if (entry == nullptr) return 0;
+  std::uint64_t fingerprint = SoundBuilder::FingerprintSeed;
+  entry->render(&fingerprint);
+  return fingerprint;
 }
 
 }  // namespace trailhead::audio

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <numbers>
 
+#include "platform/engine/engine.h"
 #include "platform/engine/game_object.h"
 #include "platform/engine/log.h"
 #include "platform/engine/time.h"
@@ -409,7 +410,30 @@ void Animator::Advance(float dt) {
     }
   }
   CheckTransitions();
-  ApplyPose(CurrentPose());
+  ApplyPose(CurrentPose(), thin_);
+}
+
+bool Animator::ThinPoses() {
+  Engine* engine = Engine::Current();
+  return engine != nullptr && engine->appInfo().headless &&
+         engine->settings().GetBool("/performance/optimisations", true);
+}
+
+bool Animator::SubtreeFollowsPose(const GameObject& object) {
+  for (const auto& component : object.components()) {
+    if (component->followsPose()) return true;
+  }
+  for (const auto& child : object.children()) {
+    if (SubtreeFollowsPose(*child)) return true;
+  }
+  return false;
+}
+
+Animator::Rest Animator::MakeRest(GameObject& object) const {
+  const Transform& t = object.transform;
+  Rest rest{&object, t.localPosition(), t.localRotation(), t.localScale()};
+  rest.followsPose = !thin_ || SubtreeFollowsPose(object);
+  return rest;
 }
 
 bool Animator::Holds(const AnimatorCondition& condition) const {
@@ -495,7 +519,7 @@ Pose Animator::CurrentPose() const {
   return Pose::Blend(source, Sample(next_, nextTime_), t);
 }
 
-void Animator::ApplyPose(const Pose& pose) {
+void Animator::ApplyPose(const Pose& pose, bool followingOnly) {
   for (const Pose::Bone& bone : pose.bones()) {
     Rest* rest = RestFor(bone.name);
     if (rest == nullptr) continue;
@@ -506,6 +530,7 @@ void Animator::ApplyPose(const Pose& pose) {
   static const Pose::Bone restOffsets;
   for (auto& [boneName, rest] : rests_) {
     if (!rest.writesPosition && !rest.writesRotation && !rest.writesScale) continue;
+    if (followingOnly && !rest.followsPose) continue;
     GameObject* object = rest.object.get();
     if (object == nullptr) continue;
     const Pose::Bone* found = pose.Find(boneName);
@@ -528,9 +553,7 @@ Animator::Rest* Animator::RestFor(const std::string& bone) {
   // A bone made after the animator first ran rests where it is when first animated.
   GameObject* object = FindBone(bone);
   if (object == nullptr) return nullptr;
-  const Transform& t = object->transform;
-  return &rests_.emplace(bone, Rest{object, t.localPosition(), t.localRotation(), t.localScale()})
-              .first->second;
+  return &rests_.emplace(bone, MakeRest(*object)).first->second;
 }
 
 GameObject* Animator::FindBone(const std::string& bone) const {
@@ -541,18 +564,15 @@ GameObject* Animator::FindBone(const std::string& bone) const {
 void Animator::CaptureRest() {
   // Every bone rests where it is now, before anything (IK in LateUpdate) has moved it.
   restCaptured_ = true;
-  const Transform& own = gameObject().transform;
-  rests_.emplace("",
-                 Rest{&gameObject(), own.localPosition(), own.localRotation(), own.localScale()});
+  thin_ = ThinPoses();
+  rests_.emplace("", MakeRest(gameObject()));
   CaptureRestBelow(gameObject());
 }
 
 void Animator::CaptureRestBelow(GameObject& parent) {
   for (const auto& child : parent.children()) {
-    const Transform& t = child->transform;
     // The first bone of a name in depth-first order is the one FindBone answers.
-    rests_.emplace(child->name,
-                   Rest{child.get(), t.localPosition(), t.localRotation(), t.localScale()});
+    rests_.emplace(child->name, MakeRest(*child));
     CaptureRestBelow(*child);
   }
 }

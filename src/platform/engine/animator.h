@@ -255,10 +255,19 @@ class Animator : public Component {
   Event<float>& alphaChanged() { return alphaChanged_; }
 
   /// Moves the machine on by `dt` seconds and applies the pose. Update calls it with the
-  /// frame's delta; tests call it directly.
+  /// frame's delta; tests call it directly. In headless runs (unless the settings'
+  /// "/performance/optimisations" is false) nobody sees a bone, so the pose is applied only to
+  /// the bones that carry colliders or bodies (or have them below) and the alpha is still
+  /// reported: the states, their times and everything the game reads stay as they would be.
   void Advance(float dt);
   /// Advances by the frame's scaled (or unscaled) delta.
   void Update() override;
+
+  /// True where nobody sees a bone: a headless run of the running engine, unless the
+  /// settings' "/performance/optimisations" is false. Main thread.
+  static bool ThinPoses();
+  /// Whether the object or anything below it has a component that follows its pose.
+  static bool SubtreeFollowsPose(const GameObject& object);
 
  private:
   struct Rest {
@@ -270,6 +279,8 @@ class Animator : public Component {
     bool writesPosition = false;
     bool writesRotation = false;
     bool writesScale = false;
+    // The bone, or something below it, takes part in the game beyond its looks.
+    bool followsPose = false;
   };
 
   int ParameterIndex(std::string_view parameter, AnimatorParameterType type, bool declare);
@@ -279,7 +290,8 @@ class Animator : public Component {
   void StartTransition(int target, float duration, float startTime = 0.0f);
   Pose Sample(int state, float time) const;
   Pose CurrentPose() const;
-  void ApplyPose(const Pose& pose);
+  void ApplyPose(const Pose& pose, bool followingOnly);
+  Rest MakeRest(GameObject& object) const;
   Rest* RestFor(const std::string& bone);
   GameObject* FindBone(const std::string& bone) const;
   void CaptureRest();
@@ -298,6 +310,7 @@ class Animator : public Component {
   float speed_ = 1.0f;
   bool unscaledTime_ = false;
   bool restCaptured_ = false;
+  bool thin_ = false;  // decided with the rest pose, for the whole run
   std::map<std::string, Rest, std::less<>> rests_;
   std::optional<float> lastAlpha_;
   Event<float> alphaChanged_;

@@ -84,6 +84,11 @@ class Component : public Object {
   /// Once, as the application quits, on active components.
   virtual void OnApplicationQuit() {}
 
+  /// True for components whose part in the game follows their object's pose beyond how it
+  /// looks (colliders and bodies). Animation detail never thins out the poses of bones that
+  /// carry one, or that have one below them. Any time; constant for a component.
+  virtual bool followsPose() const { return false; }
+
  private:
   friend class Engine;
   friend class GameObject;

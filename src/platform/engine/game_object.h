@@ -1,9 +1,13 @@
 #pragma once
 
+#include <array>
+#include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <typeinfo>
 #include <vector>
 
 #include "platform/engine/component.h"
@@ -13,6 +17,31 @@
 namespace trailhead::engine {
 
 class Scene;
+
+/// `component` as a T, or nullptr. Scene searches mostly miss, and a missed dynamic_cast
+/// walks the whole class tree comparing type names, so the answer for each concrete type is
+/// remembered in a small open-addressed table per T (per thread, as engines may run on test
+/// threads); only hits pay for the cast.
+template <class T>
+T* ComponentAs(Component* component) {
+  const std::type_info* type = &typeid(*component);
+  if constexpr (std::is_base_of_v<Component, T>) {
+    if (type == &typeid(T)) return static_cast<T*>(component);
+  }
+  struct Slot {
+    const std::type_info* type = nullptr;
+    bool is = false;
+  };
+  constexpr std::size_t Size = 256;  // far more concrete component types than the game has
+  thread_local std::array<Slot, Size> slots{};
+  std::size_t at = (reinterpret_cast<std::uintptr_t>(type) >> 4) & (Size - 1);
+  for (std::size_t probe = 0; probe < Size; ++probe, at = (at + 1) & (Size - 1)) {
+    Slot& slot = slots[at];
+    if (slot.type == nullptr) slot = {type, dynamic_cast<T*>(component) != nullptr};
+    if (slot.type == type) return slot.is ? dynamic_cast<T*>(component) : nullptr;
+  }
+  return dynamic_cast<T*>(component);
+}
 
 /// A node of the scene graph: a name, a tag, an active flag, a transform, children and
 /// owned components. Create one with `GameObject::Create` (or `Engine::CreateObject`); it
@@ -59,7 +88,7 @@ class GameObject : public Object {
   template <class T>
   T* GetComponent() const {
     for (const auto& component : components_) {
-      if (auto* typed = dynamic_cast<T*>(component.get()); typed && !component->destroyPending())
+      if (auto* typed = ComponentAs<T>(component.get()); typed && !component->destroyPending())
         return typed;
     }
     return nullptr;
@@ -67,10 +96,7 @@ class GameObject : public Object {
   template <class T>
   std::vector<T*> GetComponents() const {
     std::vector<T*> result;
-    for (const auto& component : components_) {
-      if (auto* typed = dynamic_cast<T*>(component.get()); typed && !component->destroyPending())
-        result.push_back(typed);
-    }
+    AppendComponents(result);
     return result;
   }
   /// Searches this object and its descendants, depth first; inactive ones only when asked.
@@ -107,8 +133,15 @@ class GameObject : public Object {
   template <class T>
   void CollectInChildren(std::vector<T*>& out, bool includeInactive) const {
     if (!includeInactive && !activeInHierarchy_) return;
-    for (T* found : GetComponents<T>()) out.push_back(found);
+    AppendComponents(out);
     for (const auto& child : children_) child->CollectInChildren(out, includeInactive);
+  }
+  template <class T>
+  void AppendComponents(std::vector<T*>& out) const {
+    for (const auto& component : components_) {
+      if (auto* typed = ComponentAs<T>(component.get()); typed && !component->destroyPending())
+        out.push_back(typed);
+    }
   }
   void Attach(std::unique_ptr<Component> component);
 

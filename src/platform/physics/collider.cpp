@@ -28,6 +28,12 @@ void Collider::SetTrigger(bool trigger) {
   if (world_ != nullptr) world_->MarkDirty(*this);
 }
 
+void Collider::SetTriggerLayers(unsigned layerMask) {
+  if (triggerLayers_ == layerMask) return;
+  triggerLayers_ = layerMask;
+  if (world_ != nullptr && isTrigger_) world_->MarkDirty(*this);
+}
+
 void Collider::SetMaterial(const PhysicMaterial& material) {
   material_ = material;
   if (world_ != nullptr) world_->MarkDirty(*this);

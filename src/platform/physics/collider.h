@@ -53,6 +53,12 @@ class Collider : public engine::Component {
   /// Switches between trigger and solid at run time. The contacts of the old kind end
   /// without a leave; overlaps of the new kind report anew.
   void SetTrigger(bool trigger);
+  /// For a trigger: bit j set means it meets colliders on layer j (every layer by default,
+  /// within what the layer matrix allows). A trigger that only waits for the vehicle skips
+  /// the broadphase pairs of everything else that moves through it. Takes effect at the next
+  /// sync; its current overlaps end without a leave.
+  unsigned triggerLayers() const { return triggerLayers_; }
+  void SetTriggerLayers(unsigned layerMask);
   /// Friction and bounciness; a body takes those of its first collider.
   const PhysicMaterial& material() const { return material_; }
   /// Takes effect at the next sync; contacts are kept.
@@ -72,6 +78,8 @@ class Collider : public engine::Component {
   Bounds bounds() const;
   /// True for the heightfield of a terrain.
   virtual bool isTerrain() const { return false; }
+  /// A collider's contacts follow its pose.
+  bool followsPose() const final { return true; }
 
   /// Joins the running engine's physics world (main thread, engine hook).
   void OnEnable() final;
@@ -93,6 +101,7 @@ class Collider : public engine::Component {
   PhysicsWorld* world_ = nullptr;
   std::unique_ptr<detail::ColliderState> state_;
   bool isTrigger_ = false;
+  unsigned triggerLayers_ = ~0u;
   PhysicMaterial material_;
   glm::vec3 center_{0.0f};
 };

@@ -41,6 +41,7 @@ struct ObjectInfo {
   bool kinematic = false;        // Body role only
   bool terrain = false;          // a terrain collider, or an object on the terrain layer
   int layer = 0;
+  unsigned triggerMask = ~0u;  // Trigger role: the layers it meets
 };
 
 /// What a collision object stands for (nullptr for objects placed behind the world's back).

@@ -149,6 +149,11 @@ struct PhysicsWorld::Impl {
     return (masks[static_cast<std::size_t>(a)] & (1u << b)) != 0;
   }
 
+  static bool InMask(unsigned mask, int layer) {
+    if (layer < 0 || layer >= Layers::Count) return true;
+    return (mask & (1u << layer)) != 0;
+  }
+
   bool ShouldPair(const ObjectInfo& a, const ObjectInfo& b) const {
     if (a.body != nullptr && a.body == b.body) return false;
     if (!LayersMeet(a.layer, b.layer)) return false;
@@ -158,6 +163,8 @@ struct PhysicsWorld::Impl {
       if (a.body == nullptr && b.body == nullptr) return false;
       if (self.triggersIgnoreTerrain_ && ((aTrigger && b.terrain) || (bTrigger && a.terrain)))
         return false;
+      if (aTrigger && !InMask(a.triggerMask, b.layer)) return false;
+      if (bTrigger && !InMask(b.triggerMask, a.layer)) return false;
       return true;
     }
     const bool aDynamic = a.role == Role::Body && !a.kinematic;
@@ -251,6 +258,7 @@ struct PhysicsWorld::Impl {
     btCollisionShape* shape = state.built->shape.get();
     if (collider.isTrigger_) {
       state.info.role = Role::Trigger;
+      state.info.triggerMask = collider.triggerLayers_;
       state.object = std::make_unique<btCollisionObject>();
       state.object->setCollisionShape(shape);
       // Kinematic so that Bullet keeps its bounds current while it rides a body.

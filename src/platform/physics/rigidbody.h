@@ -45,6 +45,8 @@ constexpr unsigned FreezeAll = FreezePosition | FreezeRotation;
 /// Units: kilograms, metres, seconds, radians. Main thread only.
 class Rigidbody final : public engine::Component {
  public:
+  /// A body's motion follows its pose (and drives it).
+  bool followsPose() const final { return true; }
   Rigidbody();
   /// Leaves the world and drops the actions attached to it (a vehicle's).
   ~Rigidbody() override;

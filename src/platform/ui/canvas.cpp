@@ -108,15 +108,15 @@ void Canvas::Visit(engine::GameObject& object, const Rect& parentLocal, const Re
   for (const auto& owned : object.components()) {
     engine::Component* component = owned.get();
     if (component->destroyPending()) continue;
-    if (auto* graphic = dynamic_cast<Graphic*>(component)) {
+    if (auto* graphic = engine::ComponentAs<Graphic>(component)) {
       if (graphic->enabled()) graphics_.push_back(graphic);
-    } else if (auto* rect = dynamic_cast<RectTransform*>(component)) {
+    } else if (auto* rect = engine::ComponentAs<RectTransform>(component)) {
       parts.rect = rect;
-    } else if (auto* group = dynamic_cast<CanvasGroup*>(component)) {
+    } else if (auto* group = engine::ComponentAs<CanvasGroup>(component)) {
       if (group->enabled()) parts.group = group;
-    } else if (dynamic_cast<RectMask*>(component) != nullptr) {
+    } else if (engine::ComponentAs<RectMask>(component) != nullptr) {
       parts.mask = parts.mask || component->enabled();
-    } else if (auto* layout = dynamic_cast<LayoutGroup*>(component)) {
+    } else if (auto* layout = engine::ComponentAs<LayoutGroup>(component)) {
       if (layout->enabled()) parts.layout = layout;
     }
   }

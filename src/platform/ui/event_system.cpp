@@ -15,7 +15,7 @@ std::vector<Handler*> HandlersOn(const engine::GameObject& object) {
   for (const auto& owned : object.components()) {
     engine::Component* component = owned.get();
     if (component->destroyPending() || !component->isActiveAndEnabled()) continue;
-    if (auto* handler = dynamic_cast<Handler*>(component)) handlers.push_back(handler);
+    if (auto* handler = engine::ComponentAs<Handler>(component)) handlers.push_back(handler);
   }
   return handlers;
 }
