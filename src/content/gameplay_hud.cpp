@@ -12,6 +12,7 @@
 #include "platform/render/palette.h"
 #include "platform/render/ui_draw_list.h"
 #include "platform/ui/fill_remainder.h"
+#include "platform/ui/layout_group.h"
 #include "platform/ui/offer_fit.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/ui_factory.h"
@@ -397,6 +398,8 @@ constexpr glm::vec2 OfferButtonSize{600.0f, 120.0f};
 constexpr float EndButtonHeight = 130.0f;
 // How much shorter an end card is while its video offer is hidden.
 constexpr float OfferBand = OfferButtonSize.y + 10.0f;
+constexpr float CompleteOfferWidth = 480.0f;
+constexpr float CompleteOfferGap = 30.0f;
 
 void FitToOffer(engine::GameObject& card, engine::GameObject& offer) {
   auto& fit = offer.AddComponent<ui::OfferFit>();
@@ -428,6 +431,42 @@ ui::Button& EndButton(engine::GameObject& card, const widgets::Sprites& sprites,
                     std::move(action));
 }
 
+// The completion card's offers side by side in one band: the triple reward, and the skip where
+// the next level is still locked. The row lays out only the offers shown, centred.
+void CompleteOffers(engine::GameObject& card, const widgets::Sprites& sprites,
+                    const GameplayHudActions& actions, GameplayHud& hud) {
+  engine::GameObject& row = ui::UiFactory::CreateObject("CompleteOffers", card);
+  Place(row, Top, {CompleteOfferWidth * 2.0f + CompleteOfferGap, OfferButtonSize.y},
+        {0.0f, -552.0f});
+  auto& layout = row.AddComponent<ui::HorizontalLayoutGroup>();
+  layout.spacing = CompleteOfferGap;
+  layout.childAlignment = ui::TextAnchor::MiddleCenter;
+  const glm::vec2 size{CompleteOfferWidth, OfferButtonSize.y};
+  hud.tripleRewardButton = &MakeButton(row, sprites,
+                                       {"TripleRewardButton",
+                                        "\u25B6  \u00D73 REWARD",
+                                        ui::ButtonStyle::Success,
+                                        Centre,
+                                        size,
+                                        {0.0f, 0.0f}},
+                                       actions.tripleReward);
+  hud.completeSkipLevelButton = &MakeButton(row, sprites,
+                                            {"CompleteSkipLevelButton",
+                                             "\u25B6  SKIP TO NEXT",
+                                             ui::ButtonStyle::Success,
+                                             Centre,
+                                             size,
+                                             {0.0f, 0.0f}},
+                                            actions.skipLevel);
+  for (ui::Button* offer : {hud.tripleRewardButton.get(), hud.completeSkipLevelButton.get()}) {
+    LabelOf(*offer).color = Rgb(0xFFFFFF);
+  }
+  hud.completeSkipLevelButton->gameObject().SetActive(false);
+  row.SetActive(false);
+  FitToOffer(card, row);
+  hud.completeOffers = &row;
+}
+
 void BuildComplete(engine::GameObject& root, const widgets::Sprites& sprites,
                    const GameplayHudActions& actions, GameplayHud& hud) {
   engine::GameObject& card = ScreenCard(
@@ -441,8 +480,7 @@ void BuildComplete(engine::GameObject& root, const widgets::Sprites& sprites,
                Rgb(Palette::CoinGold));
   hud.coinsTextGameComplete = &CoinRow(card, sprites, "BalanceRow", "COINS",
                                        "CoinsTextGameComplete", -408.0f, Rgb(0xFFFFFF));
-  hud.tripleRewardButton = &OfferButton(card, sprites, "TripleRewardButton",
-                                        "\u25B6  \u00D73 REWARD", -552.0f, actions.tripleReward);
+  CompleteOffers(card, sprites, actions, hud);
 
   hud.completeHomeButton = &EndButton(card, sprites, "CompleteHomeButton", "HOME",
                                       ui::ButtonStyle::Secondary, 260.0f, -360.0f, actions.home);

@@ -74,7 +74,9 @@ struct GameplayHud {
   engine::Ref<ui::Button> nextButton;
   engine::Ref<ui::Button> completeRestartButton;
   engine::Ref<ui::Button> completeHomeButton;
-  engine::Ref<ui::Button> tripleRewardButton;  // its object starts inactive
+  engine::Ref<engine::GameObject> completeOffers;   // the row of offers, starts inactive
+  engine::Ref<ui::Button> tripleRewardButton;       // inside the row
+  engine::Ref<ui::Button> completeSkipLevelButton;  // inside the row, starts inactive
 
   // Fail screen and the message shown over the view before it.
   engine::Ref<ui::Text> failReasonText;

@@ -191,6 +191,10 @@ GameplayHud WireHud(GameManager& manager) {
   manager.coinsTextGameover = hud.coinsTextGameover;
   manager.failText = hud.failText;
   manager.tripleRewardButton = hud.tripleRewardButton;
+  manager.completeOffers = hud.completeOffers;
+  if (hud.completeSkipLevelButton) {
+    manager.completeSkipLevelButton = &hud.completeSkipLevelButton->gameObject();
+  }
   if (hud.nextButton) manager.nextButton = &hud.nextButton->gameObject();
   if (hud.skipLevelButton) manager.skipLevelButton = &hud.skipLevelButton->gameObject();
   return hud;

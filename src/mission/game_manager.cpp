@@ -452,7 +452,7 @@ engine::Routine GameManager::CompletionScreen() {
   co_await StaticObjects::waitOneSecond;
   co_await StaticObjects::waitOneSecond;
   SetActive(missionCompletePanel, true);
-  if (tripleRewardButton) tripleRewardButton->gameObject().SetActive(RewardedOffersShown());
+  ShowCompleteOffers();
   SetActive(vehicleObj, false);
   levelReward = levelInfo ? levelInfo->levelReward : 0;
   PlayClip(&SoundManager::coinsCounting);
@@ -517,6 +517,27 @@ bool GameManager::SkipLevelOffered() const {
          MissionRules::CanSkipLevel(PlayerPrefsHandler::CurrentLevel(),
                                     static_cast<int>(levels->size())) &&
          RewardedOffersShown();
+}
+
+bool GameManager::SkipOpensNextLevel() const {
+  // After a completion the next level is usually open already and NEXT goes there; a video
+  // for the same step would pay nothing. Past the levels that open by play it is the way on.
+  const int mode = PlayerPrefsHandler::CurrentMode();
+  const std::vector<std::string>* levels = LevelsOfMode(mode);
+  if (levels == nullptr || !SkipLevelOffered()) return false;
+  const int unlocked = progress::DatabaseManager::instance
+                           ? progress::DatabaseManager::instance->GetModeLevelsUnlocked(mode)
+                           : 0;
+  return MissionRules::NextLevelOrMenu(PlayerPrefsHandler::CurrentLevel(),
+                                       static_cast<int>(levels->size()), unlocked) < 0;
+}
+
+void GameManager::ShowCompleteOffers() {
+  const bool triple = RewardedOffersShown();
+  const bool skip = SkipOpensNextLevel();
+  if (tripleRewardButton) tripleRewardButton->gameObject().SetActive(triple);
+  SetActive(completeSkipLevelButton, skip);
+  SetActive(completeOffers, triple || skip);
 }
 
 long long GameManager::RewardShown() const {

@@ -101,6 +101,12 @@ class GameManager : public engine::Component, public progress::MissionRewardRece
   engine::Ref<engine::Component> slowMoCamera;
   /// Authored, may be empty: the skip-level offer, withheld on a mode's last level.
   engine::Ref<engine::GameObject> skipLevelButton;
+  /// Authored, may be empty: the completion screen's row of offers (the triple reward and the
+  /// skip), shown while either offer is.
+  engine::Ref<engine::GameObject> completeOffers;
+  /// Authored, may be empty: the completion screen's skip offer, shown only where the next
+  /// level is still locked (past the levels that open by play), so the video opens it.
+  engine::Ref<engine::GameObject> completeSkipLevelButton;
 
   GameManager();
 
@@ -162,6 +168,8 @@ class GameManager : public engine::Component, public progress::MissionRewardRece
   /// The video offers of the end screens are shown only while rewarded ads may show.
   static bool RewardedOffersShown();
   bool SkipLevelOffered() const;
+  bool SkipOpensNextLevel() const;
+  void ShowCompleteOffers();
   /// The reward as the completion screen shows it: tripled once the video has paid.
   long long RewardShown() const;
   engine::Routine WriteText(std::string objective);

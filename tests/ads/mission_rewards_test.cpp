@@ -138,6 +138,31 @@ TEST_F(MissionAdsTest, TheSkipIsOfferedBelowTheLastLevelAndItsVideoLoadsTheNextL
   }
 }
 
+// Play opens levels up to 10; past it, NEXT leads to the menu and the completion card's skip
+// is the way on. Below it the next level is open already, so a video would pay nothing.
+TEST_F(MissionAdsTest, TheCompletionCardOffersTheSkipOnlyWhereTheNextLevelStaysLocked) {
+  for (const int level : {1, 10}) {
+    SCOPED_TRACE(level);
+    Play(level);
+    progress::DatabaseManager::instance->SetModeLevelsUnlocked(0, level);
+    Complete(200);
+    ASSERT_TRUE(StepUntil([&] { return M().missionCompletePanel->activeSelf(); }, 6.0));
+    ASSERT_TRUE(M().completeSkipLevelButton);
+    if (level == 1) {
+      EXPECT_FALSE(M().completeSkipLevelButton->activeSelf()) << "NEXT goes there already";
+    } else {
+      ASSERT_TRUE(M().completeSkipLevelButton->activeInHierarchy());
+      Watch("CompleteSkipLevelButton");
+      ASSERT_TRUE(StepUntil([&] { return GameManager::instance.get() == nullptr; }, 8.0));
+      ASSERT_TRUE(StepUntil([&] { return GameManager::instance.get() != nullptr; }, 8.0));
+      EXPECT_EQ(PlayerPrefsHandler::CurrentLevel(), level + 1);
+      EXPECT_EQ(progress::DatabaseManager::instance->GetModeLevelsUnlocked(0), level + 1);
+    }
+    game.reset();
+    sdks.reset();
+  }
+}
+
 TEST_F(MissionAdsTest, ASkipPayoutArrivingInTheMenuPaysNothingAndLogsNothingAlarming) {
   Play(1);
   ASSERT_TRUE(StepUntil([&] { return M().objectivePanel->activeSelf(); }, 60.0));

@@ -84,7 +84,9 @@ TEST_F(GameplayHudTest, EveryNamedObjectIsTheOneHandedOutAndStartsHidden) {
       {"NextButton", &hud.nextButton->gameObject(), true},
       {"CompleteHomeButton", &hud.completeHomeButton->gameObject(), true},
       {"CompleteRestartButton", &hud.completeRestartButton->gameObject(), true},
-      {"TripleRewardButton", &hud.tripleRewardButton->gameObject(), false},
+      {"CompleteOffers", hud.completeOffers.get(), false},
+      {"TripleRewardButton", &hud.tripleRewardButton->gameObject(), true},
+      {"CompleteSkipLevelButton", &hud.completeSkipLevelButton->gameObject(), false},
       {"FailRestartButton", &hud.failRestartButton->gameObject(), true},
       {"FailHomeButton", &hud.failHomeButton->gameObject(), true},
       {"SkipLevelButton", &hud.skipLevelButton->gameObject(), false},
@@ -132,10 +134,10 @@ TEST_F(GameplayHudTest, EachButtonCallsItsOwnActionOnEveryScreenShape) {
       {hud.pausePanel.get(), nullptr, "ResumeButton", "resume"},
       {hud.pausePanel.get(), nullptr, "PauseRestartButton", "restart"},
       {hud.pausePanel.get(), nullptr, "PauseHomeButton", "home"},
-      {hud.missionCompletePanel.get(), &hud.tripleRewardButton->gameObject(), "NextButton", "next"},
+      {hud.missionCompletePanel.get(), hud.completeOffers.get(), "NextButton", "next"},
       {hud.missionCompletePanel.get(), nullptr, "CompleteRestartButton", "restart"},
       {hud.missionCompletePanel.get(), nullptr, "CompleteHomeButton", "home"},
-      {hud.missionCompletePanel.get(), &hud.tripleRewardButton->gameObject(), "TripleRewardButton",
+      {hud.missionCompletePanel.get(), hud.completeOffers.get(), "TripleRewardButton",
        "tripleReward"},
       {hud.missionFailPanel.get(), &hud.skipLevelButton->gameObject(), "FailRestartButton",
        "restart"},
@@ -171,8 +173,7 @@ TEST_F(GameplayHudTest, EndCardsCloseUpAroundAHiddenOffer) {
     const char* button;
   };
   const Case table[] = {
-      {hud.missionCompletePanel.get(), &hud.tripleRewardButton->gameObject(), "BalanceRow",
-       "NextButton"},
+      {hud.missionCompletePanel.get(), hud.completeOffers.get(), "BalanceRow", "NextButton"},
       {hud.missionFailPanel.get(), &hud.skipLevelButton->gameObject(), "BalanceRow",
        "FailRestartButton"},
   };
