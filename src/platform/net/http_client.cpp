@@ -1,10 +1,19 @@
 #include "platform/net/http_client.h"
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten/fetch.h>
+
+#include <cstring>
+#include <fstream>
+#include <sstream>
+#else
 #include <curl/curl.h>
+
+#include <mutex>
+#endif
 
 #include <algorithm>
 #include <cctype>
-#include <mutex>
 
 #include "platform/engine/log.h"
 
@@ -39,6 +48,172 @@ std::string PercentEncodePath(const std::string& path) {
   }
   return out;
 }
+
+}  // namespace
+
+HttpClient* HttpClient::Current() {
+  engine::Engine* engine = engine::Engine::Current();
+  return engine != nullptr ? engine->FindSystem<HttpClient>() : nullptr;
+}
+
+std::string HttpClient::ResolveAddress(const std::string& url,
+                                       const std::filesystem::path& fileBase) {
+  if (HasControlCharacters(url) || url.find(' ') != std::string::npos) return {};
+#ifdef __EMSCRIPTEN__
+  // In the browser an address may name a document on the page's own server by its path.
+  if (url.size() > 1 && url[0] == '/' && url[1] != '/') return url;
+#endif
+  const std::string scheme = LowerScheme(url);
+  if (scheme == "http" || scheme == "https") return url;
+  if (scheme != "file") return {};
+  const std::string prefix = "file://";
+  if (url.compare(scheme.size(), 3, "://") != 0) return {};
+  std::string path = url.substr(prefix.size());
+  path = path.substr(0, path.find_first_of("?#"));
+  if (path.empty()) return {};
+  std::filesystem::path file(path);
+  if (!file.is_absolute()) file = std::filesystem::absolute(fileBase / file);
+  return prefix + PercentEncodePath(file.lexically_normal().string());
+}
+
+#ifdef __EMSCRIPTEN__
+// The browser's fetch carries the requests; its callbacks run on the main thread between
+// frames, and a transfer is completed at the next pump, as the desktop's are. File addresses
+// read the page's own file system, where the content lives.
+struct HttpClient::Transfer {
+  std::shared_ptr<HttpRequest> request;
+  emscripten_fetch_t* fetch = nullptr;
+  std::size_t cap = 0;
+  bool done = false;
+  HttpResult result = HttpResult::InProgress;
+  long status = 0;
+  std::string error;
+  std::string body;
+
+  ~Transfer() {
+    // Closing a fetch still under way aborts it.
+    if (fetch != nullptr) emscripten_fetch_close(fetch);
+  }
+
+  void Take(emscripten_fetch_t* finished) {
+    done = true;
+    status = finished->status;
+    const auto bytes = static_cast<std::size_t>(finished->numBytes);
+    if (status >= 400) {
+      result = HttpResult::ProtocolError;
+      error = "HTTP/1.1 " + std::to_string(status);
+    } else if (status == 0) {
+      result = HttpResult::ConnectionError;
+      error = finished->statusText[0] != '\0' ? finished->statusText : "No answer";
+    } else if (bytes > cap) {
+      result = HttpResult::DataProcessingError;
+      error = "The body is larger than the cap of " + std::to_string(cap) + " bytes";
+    } else {
+      result = HttpResult::Success;
+      body.assign(finished->data != nullptr ? finished->data : "", bytes);
+    }
+    emscripten_fetch_close(finished);
+    fetch = nullptr;
+  }
+
+  static void Finished(emscripten_fetch_t* finished) {
+    static_cast<Transfer*>(finished->userData)->Take(finished);
+  }
+
+  void ReadFile(const std::string& address) {
+    done = true;
+    std::ifstream in(address.substr(std::strlen("file://")), std::ios::binary);
+    if (!in) {
+      result = HttpResult::ConnectionError;
+      error = "Couldn't open file " + address;
+      return;
+    }
+    std::ostringstream text;
+    text << in.rdbuf();
+    if (text.str().size() > cap) {
+      result = HttpResult::DataProcessingError;
+      error = "The body is larger than the cap of " + std::to_string(cap) + " bytes";
+      return;
+    }
+    result = HttpResult::Success;
+    body = text.str();
+  }
+};
+
+HttpClient::HttpClient(HttpLimits limits, std::filesystem::path fileBase)
+    : limits_(limits), fileBase_(std::move(fileBase)) {}
+
+HttpClient::~HttpClient() {
+  while (!transfers_.empty()) Cancel(transfers_.size() - 1);
+  multi_ = nullptr;
+}
+
+std::shared_ptr<HttpRequest> HttpClient::Get(const std::string& url, BodyKind kind) {
+  auto request = std::make_shared<HttpRequest>();
+  request->url_ = url;
+  request->kind_ = kind;
+  const std::string address = ResolveAddress(url, fileBase_);
+  if (address.empty()) {
+    request->result_ = HttpResult::ConnectionError;
+    request->error_ = "Unsupported address (only http, https and file are fetched)";
+    return request;
+  }
+  auto transfer = std::make_unique<Transfer>();
+  transfer->request = request;
+  transfer->cap = kind == BodyKind::Image ? limits_.imageCap : limits_.documentCap;
+  if (LowerScheme(address) == "file") {
+    transfer->ReadFile(address);
+  } else {
+    emscripten_fetch_attr_t attributes;
+    emscripten_fetch_attr_init(&attributes);
+    std::strcpy(attributes.requestMethod, "GET");
+    attributes.attributes = EMSCRIPTEN_FETCH_LOAD_TO_MEMORY;
+    attributes.timeoutMSecs = static_cast<unsigned long>(limits_.totalTimeoutMs);
+    attributes.userData = transfer.get();
+    attributes.onsuccess = &Transfer::Finished;
+    attributes.onerror = &Transfer::Finished;
+    transfer->fetch = emscripten_fetch(&attributes, address.c_str());
+    if (transfer->fetch == nullptr) {
+      request->result_ = HttpResult::ConnectionError;
+      request->error_ = "The request could not be started";
+      return request;
+    }
+  }
+  transfers_.push_back(std::move(transfer));
+  return request;
+}
+
+void HttpClient::Pump() {
+  for (std::size_t i = transfers_.size(); i-- > 0;) {
+    if (transfers_[i]->request.use_count() == 1) Cancel(i);
+  }
+  for (std::size_t i = 0; i < transfers_.size();) {
+    if (!transfers_[i]->done) {
+      ++i;
+      continue;
+    }
+    Finish(*transfers_[i], 0);
+    transfers_.erase(transfers_.begin() + static_cast<std::ptrdiff_t>(i));
+  }
+}
+
+void HttpClient::Finish(Transfer& transfer, int) {
+  HttpRequest& request = *transfer.request;
+  request.responseCode_ = transfer.status;
+  request.result_ = transfer.result;
+  request.error_ = std::move(transfer.error);
+  request.body_ = std::move(transfer.body);
+}
+
+void HttpClient::Cancel(std::size_t index) {
+  Transfer& transfer = *transfers_[index];
+  transfer.request->result_ = HttpResult::ConnectionError;
+  transfer.request->error_ = "Request aborted";
+  transfers_.erase(transfers_.begin() + static_cast<std::ptrdiff_t>(index));
+}
+#else
+
+namespace {
 
 void InitCurlOnce() {
   static std::once_flag once;
@@ -82,27 +257,6 @@ HttpClient::HttpClient(HttpLimits limits, std::filesystem::path fileBase)
 HttpClient::~HttpClient() {
   while (!transfers_.empty()) Cancel(transfers_.size() - 1);
   curl_multi_cleanup(static_cast<CURLM*>(multi_));
-}
-
-HttpClient* HttpClient::Current() {
-  engine::Engine* engine = engine::Engine::Current();
-  return engine != nullptr ? engine->FindSystem<HttpClient>() : nullptr;
-}
-
-std::string HttpClient::ResolveAddress(const std::string& url,
-                                       const std::filesystem::path& fileBase) {
-  if (HasControlCharacters(url) || url.find(' ') != std::string::npos) return {};
-  const std::string scheme = LowerScheme(url);
-  if (scheme == "http" || scheme == "https") return url;
-  if (scheme != "file") return {};
-  const std::string prefix = "file://";
-  if (url.compare(scheme.size(), 3, "://") != 0) return {};
-  std::string path = url.substr(prefix.size());
-  path = path.substr(0, path.find_first_of("?#"));
-  if (path.empty()) return {};
-  std::filesystem::path file(path);
-  if (!file.is_absolute()) file = std::filesystem::absolute(fileBase / file);
-  return prefix + PercentEncodePath(file.lexically_normal().string());
 }
 
 std::shared_ptr<HttpRequest> HttpClient::Get(const std::string& url, BodyKind kind) {
@@ -203,5 +357,7 @@ void HttpClient::Cancel(std::size_t index) {
   transfer.request->error_ = "Request aborted";
   transfers_.erase(transfers_.begin() + static_cast<std::ptrdiff_t>(index));
 }
+
+#endif
 
 }  // namespace trailhead::net
