@@ -78,8 +78,11 @@ void BootInBrowser(void* context, trailhead::store::BrowserStorageState) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  // Before anything is printed, so that a closed pipe shows as a failed write.
+#ifndef __EMSCRIPTEN__
+  // Before anything is printed, so that a closed pipe shows as a failed write. A page gets no
+  // signals: closing its tab ends it.
   Game::InstallStopSignals();
+#endif
   Options options;
   std::string message;
   switch (ParseOptions(argc, argv, &options, &message)) {

@@ -76,13 +76,16 @@ function(trailhead_web_page target)
   add_dependencies(${target} ${target}_web_content)
   set(fonts /usr/share/fonts/truetype/dejavu)
   set_target_properties(${target} PROPERTIES SUFFIX ".html"
-    LINK_DEPENDS "${shell};${staged}/settings.json")
+    LINK_DEPENDS "${shell};${staged}/settings.json;${CMAKE_SOURCE_DIR}/web/link_flags.rsp")
   target_link_options(${target} PRIVATE
     "SHELL:--shell-file ${shell}" -sMINIFY_HTML=0
     -sUSE_WEBGL2=1 -sMIN_WEBGL_VERSION=2 -sMAX_WEBGL_VERSION=2
     -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=134217728
     -sFETCH=1 -lidbfs.js -sEXIT_RUNTIME=0
-    "-sEXPORTED_RUNTIME_METHODS=['callMain','FS']" -sINVOKE_RUN=0
+    "-sEXPORTED_RUNTIME_METHODS=['FS']"
+    # SDL 2.26's Web Audio code calls two of emscripten's functions that 3.1.6 links only when
+    # asked; their names start with "$", which no shell may see, so they come in a file.
+    "@${CMAKE_SOURCE_DIR}/web/link_flags.rsp"
     "SHELL:--preload-file ${staged}@/content"
     "SHELL:--preload-file ${fonts}/DejaVuSans.ttf@${fonts}/DejaVuSans.ttf"
     "SHELL:--preload-file ${fonts}/DejaVuSans-Bold.ttf@${fonts}/DejaVuSans-Bold.ttf")
