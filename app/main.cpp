@@ -52,8 +52,7 @@ void BrowserFrame(void* context) {
     if (run->game->RunFrame()) continue;
     emscripten_cancel_main_loop();
     run->exitCode = run->game->FinishRun();
-    // The engine goes now; the page stays, showing the last frame.
-    run->game.reset();
+    // The game stays, shut down: the page goes on showing its last frame.
     WaitUntilPersisted(run);
     return;
   }
@@ -100,6 +99,7 @@ int main(int argc, char** argv) {
   // returns meanwhile and the page keeps the program alive.
   const std::string dataDir =
       options.dataDir.empty() ? Game::DefaultDataDir().string() : options.dataDir;
+  // Lives as long as the page.
   auto* run = new BrowserRun{std::make_unique<Game>(std::move(options))};
   trailhead::store::BrowserStorage::Prepare(dataDir, &BootInBrowser, run);
   return Success;
