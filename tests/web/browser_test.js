@@ -3,7 +3,7 @@
 // native headless run with the same settings (outcome, reason and reward exactly, game seconds
 // within 2 %); a reload then finds that mission's progress in the browser's storage; and a
 // frame in the middle of the Jungle drive shows sky above, ground below and the HUD's controls
-// where they belong.
+// where they belong. A second tab on the same data dir is refused.
 //
 // Usage: node tests/web/browser_test.js [--page-dir build/web] [--native build/default/trailhead]
 //          [--modes 0,1,2] [--shots DIR]
@@ -38,7 +38,7 @@ function option(name, fallback) {
 
 const pageDir = path.resolve(option("--page-dir", path.join(root, "build", "web")));
 const native = path.resolve(option("--native", path.join(root, "build", "default", "trailhead")));
-const modes = option("--modes", "0,1,2").split(",").map(Number);
+const modes = option("--modes", "0,1,2").split(",").filter(Boolean).map(Number);
 const shots = path.resolve(option("--shots", path.join(root, "build", "web-test")));
 
 function findChromium() {
@@ -271,6 +271,26 @@ async function frameInBrowser(base) {
   }
 }
 
+// Two tabs on one data dir: the second says the game is open elsewhere and stops (exit 4).
+async function secondTab(base) {
+  const { browser, userDataDir } = await launch();
+  try {
+    const first = await browser.newPage();
+    const query = commandLine({ "start-scene": "MainMenu", verbose: "" });
+    let resolveBooted;
+    const booted = new Promise((resolve) => (resolveBooted = resolve));
+    first.on("console", (m) => m.text().includes("booted;") && resolveBooted());
+    await first.goto(base + "trailhead.html?" + query, { waitUntil: "load" });
+    await booted;
+    const second = await browser.newPage();
+    const run = await play(second, base, query, 60000);
+    return { code: run.code, said: run.lines.find((l) => l.includes("open elsewhere")) };
+  } finally {
+    await browser.close();
+    fs.rmSync(userDataDir, { recursive: true, force: true });
+  }
+}
+
 async function main() {
   const { server, base } = await startServer();
   try {
@@ -280,6 +300,7 @@ async function main() {
       return { mode, nativeRun, web };
     });
     const frame = frameInBrowser(base);
+    const tabs = secondTab(base);
     for (const { mode, nativeRun, web } of await Promise.all(jobs)) {
       const n = nativeRun.summary;
       const w = web.summary;
@@ -304,6 +325,9 @@ async function main() {
       }
     }
     checkFrame(await frame);
+    const tab = await tabs;
+    check(tab.code === 4 && tab.said !== undefined,
+          `a second tab stops with exit code 4 (${tab.code}): ${tab.said}`);
     console.log(`browser test: ${((Date.now() - started) / 1000).toFixed(0)} s, ` +
                 `${failures.length ? failures.length + " failed" : "all passed"}`);
   } finally {

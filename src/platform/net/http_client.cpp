@@ -120,9 +120,24 @@ struct HttpClient::Transfer {
     static_cast<Transfer*>(finished->userData)->Take(finished);
   }
 
+  // The path as ResolveAddress percent-encoded it.
+  static std::string DecodedPath(const std::string& address) {
+    const std::string encoded = address.substr(std::strlen("file://"));
+    std::string path;
+    for (std::size_t i = 0; i < encoded.size(); ++i) {
+      if (encoded[i] == '%' && i + 2 < encoded.size()) {
+        path += static_cast<char>(std::stoi(encoded.substr(i + 1, 2), nullptr, 16));
+        i += 2;
+      } else {
+        path += encoded[i];
+      }
+    }
+    return path;
+  }
+
   void ReadFile(const std::string& address) {
     done = true;
-    std::ifstream in(address.substr(std::strlen("file://")), std::ios::binary);
+    std::ifstream in(DecodedPath(address), std::ios::binary);
     if (!in) {
       result = HttpResult::ConnectionError;
       error = "Couldn't open file " + address;
