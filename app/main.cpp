@@ -74,6 +74,14 @@ void BootInBrowser(void* context, trailhead::store::BrowserStorageState) {
 
 #endif
 
+// The exit code of a run that ends before its frame loop starts; the page hears of it too.
+int Exited(int code) {
+#ifdef __EMSCRIPTEN__
+  ReportExit(code);
+#endif
+  return code;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -87,10 +95,10 @@ int main(int argc, char** argv) {
   switch (ParseOptions(argc, argv, &options, &message)) {
     case ParseOutcome::PrintedAndExit:
       std::fputs(message.c_str(), stdout);
-      return FinishStandardOutput(Success);
+      return Exited(FinishStandardOutput(Success));
     case ParseOutcome::UsageError:
       std::fprintf(stderr, "trailhead: %s\n%s", message.c_str(), UsageText().c_str());
-      return BadUsage;
+      return Exited(BadUsage);
     case ParseOutcome::Run:
       break;
   }
