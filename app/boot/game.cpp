@@ -291,25 +291,36 @@ void Game::WriteFrameStats(long frame, double wallSeconds) {
 void Game::InstallStopSignals() { StopSignals::Install(); }
 
 int Game::Run() {
-  // Fixed steps run unthrottled, so a headless run is deterministic and as fast as it can be.
-  const bool fixed = FixedSteps();
-  const double fixedDt = options_.fixedDt > 0.0 ? options_.fixedDt : HeadlessFrame;
-  using Clock = std::chrono::steady_clock;
-  OpenFrameStats();
-  auto last = Clock::now();
-  for (long frame = 0; options_.frames < 0 || frame < options_.frames; ++frame) {
-    if (StopSignals::Pending() != 0 || engine_->quitRequested()) break;
-    const auto start = Clock::now();
-    if (fixed) {
-      Step(fixedDt);
-    } else {
-      Step(std::chrono::duration<double>(start - last).count());
-      last = start;
-    }
-    if (frameStats_ != nullptr)
-      WriteFrameStats(frame, std::chrono::duration<double>(Clock::now() - start).count());
-    if (!fixed) PaceFrame(last);
+  while (RunFrame()) {
+    // Fixed steps run unthrottled, so a headless run is deterministic and as fast as it can be.
+    if (!FixedSteps()) PaceFrame(lastFrame_);
   }
+  return FinishRun();
+}
+
+bool Game::RunFrame() {
+  using Clock = std::chrono::steady_clock;
+  if (!runStarted_) {
+    runStarted_ = true;
+    OpenFrameStats();
+    lastFrame_ = Clock::now();
+  }
+  if (options_.frames >= 0 && frame_ >= options_.frames) return false;
+  if (StopSignals::Pending() != 0 || engine_->quitRequested()) return false;
+  const auto start = Clock::now();
+  if (FixedSteps()) {
+    Step(options_.fixedDt > 0.0 ? options_.fixedDt : HeadlessFrame);
+  } else {
+    Step(std::chrono::duration<double>(start - lastFrame_).count());
+    lastFrame_ = start;
+  }
+  if (frameStats_ != nullptr)
+    WriteFrameStats(frame_, std::chrono::duration<double>(Clock::now() - start).count());
+  ++frame_;
+  return true;
+}
+
+int Game::FinishRun() {
   frameStats_.reset();
   Shutdown();
   const bool saved = CommitAtExit();

@@ -58,6 +58,12 @@ class Game {
   /// Runs the frame loop until quit, a stop signal or the frame budget; returns the exit code
   /// (1 when the store could not be committed at the end, whatever the run's outcome).
   int Run();
+  /// One turn of the frame loop, for a loop driven from outside (the browser's frame
+  /// callback): false, without running a frame, once the loop is over (quit, a stop signal,
+  /// the frame budget); then `FinishRun` gives the exit code. `Run` is these two in a loop.
+  bool RunFrame();
+  /// After the last `RunFrame`: shuts down, commits and returns the exit code as `Run` does.
+  int FinishRun();
   /// One frame of `realDelta` seconds.
   void Step(double realDelta);
   /// Quit handling: OnApplicationQuit, then the store is committed.
@@ -95,6 +101,11 @@ class Game {
   void OpenFrameStats();
   void WriteFrameStats(long frame, double wallSeconds);
   std::unique_ptr<std::ofstream> frameStats_;
+
+  // The frame loop's own state, kept between `RunFrame` calls.
+  bool runStarted_ = false;
+  long frame_ = 0;
+  std::chrono::steady_clock::time_point lastFrame_;
 
   Options options_;
   std::filesystem::path dataDir_;

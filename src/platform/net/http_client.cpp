@@ -1,12 +1,21 @@
 #include "platform/net/http_client.h"
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten/fetch.h>
+
+#include <cstring>
+#include <fstream>
+#include <sstream>
+#else
 #include <curl/curl.h>
 #include <sys/socket.h>
+
+#include <mutex>
+#endif
 
 #include <algorithm>
 #include <atomic>
 #include <cctype>
-#include <mutex>
 
 #include "platform/engine/log.h"
 
@@ -42,6 +51,7 @@ std::string PercentEncodePath(const std::string& path) {
   return out;
 }
 
+#ifndef __EMSCRIPTEN__
 // A modest receive buffer: the kernel then holds at most that much of an answer that is being
 // refused, and tearing such a connection down stays cheap on the main thread.
 int LimitReceiveBuffer(void*, curl_socket_t socket, curlsocktype purpose) {
@@ -56,8 +66,11 @@ void InitCurlOnce() {
   std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
 }
 
+#endif
+
 }  // namespace
 
+#ifndef __EMSCRIPTEN__
 struct HttpClient::Transfer {
   std::shared_ptr<HttpRequest> request;
   CURL* easy = nullptr;
@@ -91,6 +104,87 @@ struct HttpClient::Transfer {
   }
 };
 
+#else
+// The browser's fetch carries the requests; its callbacks run on the main thread between
+// frames, and a transfer is completed at the next pump, as the desktop's are. File addresses
+// read the page's own file system, where the content lives.
+struct HttpClient::Transfer {
+  std::shared_ptr<HttpRequest> request;
+  emscripten_fetch_t* fetch = nullptr;
+  std::size_t cap = 0;
+  bool done = false;
+  HttpResult result = HttpResult::InProgress;
+  long status = 0;
+  std::string error;
+  std::string body;
+
+  ~Transfer() {
+    // Closing a fetch still under way aborts it.
+    if (fetch != nullptr) emscripten_fetch_close(fetch);
+  }
+
+  void Take(emscripten_fetch_t* finished) {
+    done = true;
+    status = finished->status;
+    const auto bytes = static_cast<std::size_t>(finished->numBytes);
+    if (status >= 400) {
+      result = HttpResult::ProtocolError;
+      error = "HTTP/1.1 " + std::to_string(status);
+    } else if (status == 0) {
+      result = HttpResult::ConnectionError;
+      error = finished->statusText[0] != '\0' ? finished->statusText : "No answer";
+    } else if (bytes > cap) {
+      result = HttpResult::DataProcessingError;
+      error = "The body is larger than the cap of " + std::to_string(cap) + " bytes";
+    } else {
+      result = HttpResult::Success;
+      body.assign(finished->data != nullptr ? finished->data : "", bytes);
+    }
+    emscripten_fetch_close(finished);
+    fetch = nullptr;
+  }
+
+  static void Finished(emscripten_fetch_t* finished) {
+    static_cast<Transfer*>(finished->userData)->Take(finished);
+  }
+
+  // The path as ResolveAddress percent-encoded it.
+  static std::string DecodedPath(const std::string& address) {
+    const std::string encoded = address.substr(std::strlen("file://"));
+    std::string path;
+    for (std::size_t i = 0; i < encoded.size(); ++i) {
+      if (encoded[i] == '%' && i + 2 < encoded.size()) {
+        path += static_cast<char>(std::stoi(encoded.substr(i + 1, 2), nullptr, 16));
+        i += 2;
+      } else {
+        path += encoded[i];
+      }
+    }
+    return path;
+  }
+
+  void ReadFile(const std::string& address) {
+    done = true;
+    std::ifstream in(DecodedPath(address), std::ios::binary);
+    if (!in) {
+      result = HttpResult::ConnectionError;
+      error = "Couldn't open file " + address;
+      return;
+    }
+    std::ostringstream text;
+    text << in.rdbuf();
+    if (text.str().size() > cap) {
+      result = HttpResult::DataProcessingError;
+      error = "The body is larger than the cap of " + std::to_string(cap) + " bytes";
+      return;
+    }
+    result = HttpResult::Success;
+    body = text.str();
+  }
+};
+
+#endif
+
 // One image on its way through a worker. The worker writes the result and then raises `ready`;
 // the main thread reads the result only after it has seen `ready`.
 struct HttpClient::Decode {
@@ -109,6 +203,7 @@ struct HttpClient::Decode {
   }
 };
 
+#ifndef __EMSCRIPTEN__
 HttpClient::HttpClient(HttpLimits limits, std::filesystem::path fileBase, ImageLimits imageLimits)
     : limits_(limits), imageLimits_(imageLimits), fileBase_(std::move(fileBase)) {
   InitCurlOnce();
@@ -120,6 +215,8 @@ HttpClient::~HttpClient() {
   curl_multi_cleanup(static_cast<CURLM*>(multi_));
 }
 
+#endif
+
 HttpClient* HttpClient::Current() {
   engine::Engine* engine = engine::Engine::Current();
   return engine != nullptr ? engine->FindSystem<HttpClient>() : nullptr;
@@ -128,6 +225,10 @@ HttpClient* HttpClient::Current() {
 std::string HttpClient::ResolveAddress(const std::string& url,
                                        const std::filesystem::path& fileBase) {
   if (HasControlCharacters(url) || url.find(' ') != std::string::npos) return {};
+#ifdef __EMSCRIPTEN__
+  // In the browser an address may name a document on the page's own server by its path.
+  if (url.size() > 1 && url[0] == '/' && url[1] != '/') return url;
+#endif
   const std::string scheme = LowerScheme(url);
   if (scheme == "http" || scheme == "https") return url;
   if (scheme != "file") return {};
@@ -141,6 +242,7 @@ std::string HttpClient::ResolveAddress(const std::string& url,
   return prefix + PercentEncodePath(file.lexically_normal().string());
 }
 
+#ifndef __EMSCRIPTEN__
 std::shared_ptr<HttpRequest> HttpClient::Get(const std::string& url, BodyKind kind) {
   auto request = std::make_shared<HttpRequest>();
   request->url_ = url;
@@ -237,6 +339,8 @@ void HttpClient::Finish(Transfer& transfer, int code) {
   }
 }
 
+#endif
+
 void HttpClient::StartDecode(std::shared_ptr<HttpRequest> request) {
   auto decode = std::make_shared<Decode>();
   decode->bytes = request->body_;
@@ -269,6 +373,7 @@ void HttpClient::CompleteDecodes() {
   });
 }
 
+#ifndef __EMSCRIPTEN__
 void HttpClient::Cancel(std::size_t index) {
   Transfer& transfer = *transfers_[index];
   curl_multi_remove_handle(static_cast<CURLM*>(multi_), transfer.easy);
@@ -276,5 +381,83 @@ void HttpClient::Cancel(std::size_t index) {
   transfer.request->error_ = "Request aborted";
   transfers_.erase(transfers_.begin() + static_cast<std::ptrdiff_t>(index));
 }
+
+#else
+HttpClient::HttpClient(HttpLimits limits, std::filesystem::path fileBase, ImageLimits imageLimits)
+    : limits_(limits), imageLimits_(imageLimits), fileBase_(std::move(fileBase)) {}
+
+HttpClient::~HttpClient() {
+  while (!transfers_.empty()) Cancel(transfers_.size() - 1);
+  multi_ = nullptr;
+}
+
+std::shared_ptr<HttpRequest> HttpClient::Get(const std::string& url, BodyKind kind) {
+  auto request = std::make_shared<HttpRequest>();
+  request->url_ = url;
+  request->kind_ = kind;
+  const std::string address = ResolveAddress(url, fileBase_);
+  if (address.empty()) {
+    request->result_ = HttpResult::ConnectionError;
+    request->error_ = "Unsupported address (only http, https and file are fetched)";
+    return request;
+  }
+  auto transfer = std::make_unique<Transfer>();
+  transfer->request = request;
+  transfer->cap = kind == BodyKind::Image ? limits_.imageCap : limits_.documentCap;
+  if (LowerScheme(address) == "file") {
+    transfer->ReadFile(address);
+  } else {
+    emscripten_fetch_attr_t attributes;
+    emscripten_fetch_attr_init(&attributes);
+    std::strcpy(attributes.requestMethod, "GET");
+    attributes.attributes = EMSCRIPTEN_FETCH_LOAD_TO_MEMORY;
+    attributes.timeoutMSecs = static_cast<unsigned long>(limits_.totalTimeoutMs);
+    attributes.userData = transfer.get();
+    attributes.onsuccess = &Transfer::Finished;
+    attributes.onerror = &Transfer::Finished;
+    transfer->fetch = emscripten_fetch(&attributes, address.c_str());
+    if (transfer->fetch == nullptr) {
+      request->result_ = HttpResult::ConnectionError;
+      request->error_ = "The request could not be started";
+      return request;
+    }
+  }
+  transfers_.push_back(std::move(transfer));
+  return request;
+}
+
+void HttpClient::Pump() {
+  CompleteDecodes();
+  for (std::size_t i = transfers_.size(); i-- > 0;) {
+    if (transfers_[i]->request.use_count() == 1) Cancel(i);
+  }
+  for (std::size_t i = 0; i < transfers_.size();) {
+    if (!transfers_[i]->done) {
+      ++i;
+      continue;
+    }
+    Finish(*transfers_[i], 0);
+    std::shared_ptr<HttpRequest> request = transfers_[i]->request;
+    transfers_.erase(transfers_.begin() + static_cast<std::ptrdiff_t>(i));
+    if (request->result_ == HttpResult::Success && request->kind_ == BodyKind::Image)
+      StartDecode(std::move(request));
+  }
+}
+
+void HttpClient::Finish(Transfer& transfer, int) {
+  HttpRequest& request = *transfer.request;
+  request.responseCode_ = transfer.status;
+  request.result_ = transfer.result;
+  request.error_ = std::move(transfer.error);
+  request.body_ = std::move(transfer.body);
+}
+
+void HttpClient::Cancel(std::size_t index) {
+  Transfer& transfer = *transfers_[index];
+  transfer.request->result_ = HttpResult::ConnectionError;
+  transfer.request->error_ = "Request aborted";
+  transfers_.erase(transfers_.begin() + static_cast<std::ptrdiff_t>(index));
+}
+#endif
 
 }  // namespace trailhead::net

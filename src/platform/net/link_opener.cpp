@@ -1,5 +1,32 @@
 #include "platform/net/link_opener.h"
 
+#ifdef __EMSCRIPTEN__
+
+#include <emscripten.h>
+
+namespace trailhead::net {
+namespace {
+
+// clang-format off
+// A new tab, as the page's own links open; the browser may block it outside a tap.
+EM_JS(int, OpenInBrowser, (const char* address), {
+  const opened = window.open(UTF8ToString(address), "_blank", "noopener");
+  return opened === null ? 0 : 1;
+});
+// clang-format on
+
+}  // namespace
+
+bool LinkOpener::Open(const std::string& address) {
+  // With "noopener" the browser hands back no window even when the tab did open.
+  OpenInBrowser(address.c_str());
+  return true;
+}
+
+}  // namespace trailhead::net
+
+#else
+
 #include <spawn.h>
 #include <sys/wait.h>
 
@@ -42,3 +69,5 @@ bool LinkOpener::Open(const std::string& address) {
 }
 
 }  // namespace trailhead::net
+
+#endif

@@ -1,5 +1,23 @@
 #include "platform/net/reachability.h"
 
+#ifdef __EMSCRIPTEN__
+
+#include <emscripten.h>
+
+namespace trailhead::net {
+
+// The browser's own word: whether it has a network at all.
+engine::NetworkReachability Reachability::FromInterfaces() {
+  const int online =
+      EM_ASM_INT({ return typeof navigator == "undefined" || navigator.onLine ? 1 : 0; });
+  return online != 0 ? engine::NetworkReachability::ReachableViaLocalAreaNetwork
+                     : engine::NetworkReachability::NotReachable;
+}
+
+}  // namespace trailhead::net
+
+#else
+
 #include <ifaddrs.h>
 #include <net/if.h>
 
@@ -20,3 +38,5 @@ engine::NetworkReachability Reachability::FromInterfaces() {
 }
 
 }  // namespace trailhead::net
+
+#endif

@@ -1,5 +1,6 @@
 #include "platform/render/gl_resources.h"
 
+#include <array>
 #include <cstddef>
 
 #include "platform/engine/log.h"

@@ -1,5 +1,7 @@
 #include "platform/store/instance_lock.h"
 
+#include "platform/store/browser_storage.h"
+
 #include <fcntl.h>
 #include <sys/file.h>
 #include <unistd.h>
@@ -43,6 +45,12 @@ std::unique_ptr<InstanceLock> InstanceLock::Acquire(const std::filesystem::path&
   if (ec) {
     return fail(InstanceLockFailure::Unavailable,
                 "cannot create the data dir " + Quoted(dataDir) + ": " + ec.message());
+  }
+  // In the browser, file locks are not shared between pages: the page's own lock tells.
+  if (!BrowserStorage::HoldsLock(dataDir.string())) {
+    return fail(InstanceLockFailure::InUse,
+                "the game is open elsewhere (another tab or window holds " + Quoted(dataDir) +
+                    "); close it there and reload");
   }
   std::filesystem::path file = dataDir / "trailhead.lock";
   // Close-on-exec: a spawned link opener must not keep holding the lock after the game exits.

@@ -18,12 +18,21 @@
 #include <utility>
 
 #include "platform/engine/log.h"
+#include "platform/store/browser_storage.h"
 
 namespace trailhead::store {
 namespace {
 
 using engine::Log;
 namespace fs = std::filesystem;
+
+// The browser's file system has neither the shared memory nor the file locks that WAL needs:
+// there the store keeps a rollback journal, which is written back with the store file.
+#ifdef __EMSCRIPTEN__
+constexpr const char* JournalMode = "delete";
+#else
+constexpr const char* JournalMode = "wal";
+#endif
 
 // Bumped with any change to the table below; a file with another version is not ours to read.
 constexpr int SchemaVersion = 1;
@@ -390,7 +399,8 @@ KeyValueStore::OpenResult KeyValueStore::TryOpen(const fs::path& file) {
 
   {
     sqlite3_stmt* statement = nullptr;
-    rc = sqlite3_prepare_v2(db, "PRAGMA journal_mode = WAL", -1, &statement, nullptr);
+    rc = sqlite3_prepare_v2(db, (std::string("PRAGMA journal_mode = ") + JournalMode).c_str(), -1,
+                            &statement, nullptr);
     std::string mode;
     if (rc == SQLITE_OK && (rc = sqlite3_step(statement)) == SQLITE_ROW) {
       const unsigned char* text = sqlite3_column_text(statement, 0);
@@ -399,9 +409,10 @@ KeyValueStore::OpenResult KeyValueStore::TryOpen(const fs::path& file) {
     }
     sqlite3_finalize(statement);
     if (rc != SQLITE_OK) return stop(rc, "setting the journal mode");
-    if (mode != "wal") {
-      Log::Warning("store " + Quoted(file) + " runs in journal mode '" + mode +
-                   "' instead of WAL; commits will be slower");
+    if (mode != JournalMode) {
+      Log::Warning("store " + Quoted(file) + " runs in journal mode '" + mode + "' instead of " +
+                   (std::string(JournalMode) == "wal" ? "WAL" : JournalMode) +
+                   "; commits will be slower");
     }
   }
   if ((rc = sqlite3_exec(db, "PRAGMA synchronous = NORMAL", nullptr, nullptr, nullptr)) !=
@@ -586,6 +597,7 @@ void KeyValueStore::Commit() {
   const std::size_t count = dirty_.size() + (eraseAllPending_ ? 1 : 0);
   std::string error;
   if (WritePending(&error)) {
+    BrowserStorage::Persist();
     dirty_.clear();
     eraseAllPending_ = false;
     asidePending_.clear();

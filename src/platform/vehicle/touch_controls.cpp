@@ -26,7 +26,6 @@ constexpr float StickDeadZone = 0.25f;  // of full travel, so steering alone doe
 constexpr float BackingAlpha = 0.88f;
 constexpr float HeldScale = 0.94f;  // a held button sinks a little under the thumb
 constexpr float Margin = 48.0f;     // canvas units from the safe area's edges
-constexpr float OutlineWidth = 5.0f;
 
 glm::vec4 Translucent(std::uint32_t hex, float alpha) {
   glm::vec4 color = Rgb(hex);
