@@ -206,7 +206,8 @@ void BuildLevelView(engine::Scene&, int mode, int index) {
 void BM_LevelFrame(benchmark::State& state) {
   const int mode = static_cast<int>(state.range(2));
   const int index = static_cast<int>(state.range(3));
-  OffscreenRig rig(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)), 2, 0,
+  OffscreenRig rig(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)),
+                   static_cast<int>(state.range(4)), 0,
                    [mode, index](engine::Scene& s) { BuildLevelView(s, mode, index); });
   if (!Ready(state, rig)) return;
   for (auto _ : state) rig.Frame();
@@ -215,13 +216,15 @@ void BM_LevelFrame(benchmark::State& state) {
   state.counters["triangles"] = rig.stats().triangles;
   state.counters["drawCalls"] = rig.stats().drawCalls;
 }
-// Arguments: window width, height, mode and level index. The heaviest shipped levels by
-// triangles (Desert 1 and Desert 14), and one of each other mode.
+// Arguments: window width, height, mode, level index and quality level (1, Medium: 0.85
+// scale; 2, High: full scale). The heaviest shipped levels by triangles (Desert 1 and Desert
+// 14), and one of each other mode.
 BENCHMARK(BM_LevelFrame)
-    ->Args({1280, 720, 1, 1})
-    ->Args({1280, 720, 1, 14})
-    ->Args({1280, 720, 0, 0})
-    ->Args({1280, 720, 2, 2})
+    ->Args({1280, 720, 1, 1, 2})
+    ->Args({1280, 720, 1, 14, 2})
+    ->Args({1280, 720, 1, 14, 1})
+    ->Args({1280, 720, 0, 0, 2})
+    ->Args({1280, 720, 2, 2, 2})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 

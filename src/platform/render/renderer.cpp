@@ -165,6 +165,17 @@ bool IsSoftwareRasteriser() {
   return false;
 }
 
+int WindowDepthBits() {
+  GLint bits = 0;
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, GL_DEPTH,
+                                        GL_FRAMEBUFFER_ATTACHMENT_DEPTH_SIZE, &bits);
+  // A window without a depth buffer reports an error here on some drivers, not a 0.
+  while (glGetError() != GL_NO_ERROR) {
+  }
+  return bits;
+}
+
 const void* IndexOffset(std::uint32_t first) {
   return reinterpret_cast<const void*>(static_cast<std::size_t>(first) * sizeof(std::uint32_t));
 }
@@ -195,6 +206,7 @@ struct Renderer::Gl {
                                 {2, 4, offsetof(UiVertex, color)}}};
   ColorBatch batch;
   int maxSamples = 0;
+  bool windowHasDepth = false;
   bool reportedGlError = false;
 
   ~Gl() {
@@ -230,11 +242,13 @@ std::unique_ptr<Renderer> Renderer::Create(engine::Engine& engine, Window& windo
   }
   glGenVertexArrays(1, &gl->emptyVertexArray);
   glGetIntegerv(GL_MAX_SAMPLES, &gl->maxSamples);
+  gl->windowHasDepth = WindowDepthBits() >= 16;
   renderer->gl_ = std::move(gl);
   if (IsSoftwareRasteriser()) {
     // Resolving even 2× MSAA costs a software rasteriser more than drawing the whole scene.
     renderer->sampleLimit_ = 0;
-    engine::Log::Info("renderer: software rasteriser, MSAA off");
+    renderer->applyResolutionScale_ = false;
+    engine::Log::Info("renderer: software rasteriser, MSAA and resolution scale off");
   }
   return renderer;
 }
@@ -460,6 +474,22 @@ class CameraPass {
   bool fog_ = true;
 };
 
+// The cameras that draw to the screen, into the bound framebuffer of `size` pixels, cleared
+// first unless the first of them clears all of it itself.
+void DrawScreenCameras(Renderer::Gl& gl, CameraPass& pass,
+                       const std::vector<const Camera*>& cameras, const glm::ivec2& size,
+                       bool covered) {
+  if (!covered) {
+    glViewport(0, 0, size.x, size.y);
+    glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+    glDepthMask(GL_TRUE);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  }
+  for (const Camera* camera : cameras) {
+    if (camera->targetTexture == nullptr) pass.Draw(gl, *camera, size);
+  }
+}
+
 }  // namespace
 
 void Renderer::Render() {
@@ -476,8 +506,9 @@ void Renderer::Render() {
   const glm::ivec2 windowSize{std::max(1, display.window.width),
                               std::max(1, display.window.height)};
   const glm::ivec2 viewSize = ViewSize(display);
-  const glm::ivec2 renderSize = glm::max(
-      glm::ivec2(glm::round(glm::vec2(viewSize) * quality.resolutionScale)), glm::ivec2(1));
+  const float scale = applyResolutionScale_ ? quality.resolutionScale : 1.0f;
+  const glm::ivec2 renderSize =
+      glm::max(glm::ivec2(glm::round(glm::vec2(viewSize) * scale)), glm::ivec2(1));
   const int samples = std::clamp(std::min(quality.msaaSamples, sampleLimit_), 0, gl.maxSamples);
   if (renderSize != lastStats_.renderSize || windowSize != lastStats_.windowSize ||
       samples != lastStats_.samples) {
@@ -502,19 +533,28 @@ void Renderer::Render() {
     pass.Draw(gl, *camera, {texture.width(), texture.height()});
   }
 
-  if (gl.scene.Ensure(renderSize.x, renderSize.y, samples, true)) {
-    glBindFramebuffer(GL_FRAMEBUFFER, gl.scene.framebuffer());
-    if (!CoversTarget(scene.cameras)) {
-      glViewport(0, 0, renderSize.x, renderSize.y);
-      glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
-      glDepthMask(GL_TRUE);
-      glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  // A view at the window's size without MSAA needs no target of its own: drawing it straight
+  // into the frame saves a software rasteriser a full-screen copy and a wait for the view to
+  // finish before that copy may read it.
+  const bool direct = samples == 0 && renderSize == windowSize && gl.windowHasDepth;
+  const bool capture =
+      captureFrames_ && direct && gl.composite.Ensure(windowSize.x, windowSize.y, 0, true);
+  stats_.direct = direct;
+  if (direct) {
+    glBindFramebuffer(GL_FRAMEBUFFER, capture ? gl.composite.framebuffer() : 0);
+    DrawScreenCameras(gl, pass, scene.cameras, renderSize, CoversTarget(scene.cameras));
+    DrawOverlays(windowSize);
+    if (capture) {
+      glBindFramebuffer(GL_FRAMEBUFFER, 0);
+      CopyToViewport(gl.composite.colorTexture(), windowSize);
     }
-    for (const Camera* camera : scene.cameras) {
-      if (camera->targetTexture == nullptr) pass.Draw(gl, *camera, renderSize);
+  } else {
+    if (gl.scene.Ensure(renderSize.x, renderSize.y, samples, true)) {
+      glBindFramebuffer(GL_FRAMEBUFFER, gl.scene.framebuffer());
+      DrawScreenCameras(gl, pass, scene.cameras, renderSize, CoversTarget(scene.cameras));
     }
+    Compose(renderSize, windowSize, samples);
   }
-  Compose(renderSize, windowSize, samples);
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
   stats_.uploads = gl.meshes.TakeUploadCount() + gl.textures.TakeUploadCount();
   ReportGlError();
