@@ -58,10 +58,9 @@ GLuint Compile(GLenum stage, const std::string& text, std::string* error) {
   return shader;
 }
 
-}  // namespace
-
-const ShaderSource& LitShader() {
-  static const ShaderSource source{"lit", Join({FogChunk, R"(
+// The lit program's vertex stage, shared by its two fragment stages.
+const std::string& LitVertex() {
+  static const std::string text = Join({FogChunk, R"(
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec4 aColor;
@@ -93,21 +92,38 @@ void main() {
   vFogKeep = uFlags.z > 0.5 ? FogKeep(distance(world.xyz, uEye)) : 1.0;
   gl_Position = uViewProjection * world;
 }
-)"}),
-                                   R"(
+)"});
+  return text;
+}
+
+// Without TEXTURED the fragment stage never samples: a software rasteriser runs both sides of
+// a branch on a uniform, and the texture lookup would cost every untextured pixel of the world.
+constexpr const char* LitFragment = R"(
 in vec4 vColor;
 in vec2 vUv;
 in float vFogKeep;
 uniform sampler2D uTexture;
-uniform vec4 uFlags;
 uniform vec3 uFogColor;
 layout(location = 0) out vec4 fragColor;
 void main() {
   vec4 color = vColor;
-  if (uFlags.x > 0.5) color *= texture(uTexture, vUv);
+#ifdef TEXTURED
+  color *= texture(uTexture, vUv);
+#endif
   fragColor = vec4(mix(uFogColor, color.rgb, vFogKeep), color.a);
 }
-)"};
+)";
+
+}  // namespace
+
+const ShaderSource& LitShader() {
+  static const ShaderSource source{"lit", LitVertex(), LitFragment};
+  return source;
+}
+
+const ShaderSource& LitTexturedShader() {
+  static const ShaderSource source{"lit textured", LitVertex(),
+                                   std::string("#define TEXTURED 1\n") + LitFragment};
   return source;
 }
 
@@ -239,7 +255,8 @@ void main() {
 }
 
 std::vector<const ShaderSource*> BuiltinShaders() {
-  return {&LitShader(), &UnlitShader(), &SkyShader(), &OverlayShader(), &PresentShader()};
+  return {&LitShader(), &LitTexturedShader(), &UnlitShader(),
+          &SkyShader(), &OverlayShader(),     &PresentShader()};
 }
 
 GlslDialect CurrentDialect() {

@@ -20,8 +20,10 @@ struct ShaderSource {
   std::string fragment;
 };
 
-/// The lit mesh program: vertex colours, a directional light, ambient, fog, optional texture.
+/// The lit mesh program: vertex colours, a directional light, ambient, fog.
 const ShaderSource& LitShader();
+/// The same with the material's texture over the colours.
+const ShaderSource& LitTexturedShader();
 /// Lines and particles: colour, soft round mask, fog.
 const ShaderSource& UnlitShader();
 /// The gradient sky behind everything.

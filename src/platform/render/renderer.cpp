@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdio>
+#include <deque>
 #include <map>
 #include <string_view>
 #include <unordered_map>
@@ -33,6 +34,9 @@ namespace trailhead::render {
 namespace {
 
 constexpr long PruneEveryFrames = 120;
+constexpr std::size_t MaxFramesInFlight = 1;
+// A frame that takes longer than this to draw is not waited for any further.
+constexpr GLuint64 FrameWaitLimitNs = 1'000'000'000;
 
 // Uniform locations of one program, looked up once.
 class Program {
@@ -184,6 +188,7 @@ const void* IndexOffset(std::uint32_t first) {
 
 struct Renderer::Gl {
   Program lit;
+  Program litTextured;
   Program unlit;
   Program sky;
   Program overlay;
@@ -209,8 +214,12 @@ struct Renderer::Gl {
   bool windowHasDepth = false;
   bool reportedGlError = false;
 
+  // Fences at the ends of the frames still being drawn, oldest first.
+  std::deque<GLsync> framesInFlight;
+
   ~Gl() {
-    for (Program* program : {&lit, &unlit, &sky, &overlay, &present})
+    for (GLsync fence : framesInFlight) glDeleteSync(fence);
+    for (Program* program : {&lit, &litTextured, &unlit, &sky, &overlay, &present})
       glDeleteProgram(program->id());
     glDeleteVertexArrays(1, &emptyVertexArray);
   }
@@ -225,8 +234,9 @@ std::unique_ptr<Renderer> Renderer::Create(engine::Engine& engine, Window& windo
   std::unique_ptr<Renderer> renderer(new Renderer(engine, window));
   auto gl = std::make_unique<Gl>();
   const GlslDialect dialect = CurrentDialect();
-  const std::array<std::pair<Program*, const ShaderSource*>, 5> programs{
+  const std::array<std::pair<Program*, const ShaderSource*>, 6> programs{
       {{&gl->lit, &LitShader()},
+       {&gl->litTextured, &LitTexturedShader()},
        {&gl->unlit, &UnlitShader()},
        {&gl->sky, &SkyShader()},
        {&gl->overlay, &OverlayShader()},
@@ -351,8 +361,7 @@ class CameraPass {
     SetVec3(program["uFogColor"], glm::vec3(look_.fogColor));
   }
 
-  void UseLit(Renderer::Gl& gl) {
-    Program& p = gl.lit;
+  void UseLit(Program& p) {
     glUseProgram(p.id());
     SetMat4(p["uViewProjection"], viewProjection_);
     SetVec3(p["uEye"], eye_);
@@ -387,8 +396,10 @@ class CameraPass {
     // Opaque near to far (cheaper depth rejection), transparent far to near (correct blending).
     std::sort(order.begin(), order.end(),
               [](const auto& a, const auto& b) { return a.first < b.first; });
-    UseLit(gl);
-    Program& p = gl.lit;
+    // Each program keeps its own uniforms: the pass's are set on both once.
+    UseLit(gl.litTextured);
+    UseLit(gl.lit);
+    const Program* current = &gl.lit;
     static const Material plain;
     for (const auto& [key, item] : order) {
       const MeshRenderer& renderer = *item->renderer;
@@ -397,13 +408,18 @@ class CameraPass {
       const GpuMesh* gpu = gl.meshes.Get(distant ? renderer.distantMesh : renderer.mesh);
       if (gpu == nullptr) continue;
       const Material& m = item->renderer->material != nullptr ? *item->renderer->material : plain;
+      const GLuint texture = gl.textures.Get(m.mainTexture, true);
+      Program& p = texture != 0 ? gl.litTextured : gl.lit;
+      if (&p != current) {
+        glUseProgram(p.id());
+        current = &p;
+      }
       SetMat4(p["uModel"], item->model);
       const glm::mat3 normalMatrix = glm::transpose(glm::inverse(glm::mat3(item->model)));
       glUniformMatrix3fv(p["uNormalMatrix"], 1, GL_FALSE, glm::value_ptr(normalMatrix));
       SetVec4(p["uColor"], m.color);
       SetVec4(p["uUvTransform"], {m.mainTextureScale, m.mainTextureOffset()});
-      const GLuint texture = gl.textures.Get(m.mainTexture, true);
-      glBindTexture(GL_TEXTURE_2D, texture);
+      if (texture != 0) glBindTexture(GL_TEXTURE_2D, texture);
       SetVec4(p["uFlags"], {texture != 0 ? 1.0f : 0.0f, m.lit ? 1.0f : 0.0f, m.fog ? 1.0f : 0.0f,
                             m.doubleSided ? 1.0f : 0.0f});
       SetFog(p, m.fog);
@@ -559,6 +575,7 @@ void Renderer::Render() {
   stats_.uploads = gl.meshes.TakeUploadCount() + gl.textures.TakeUploadCount();
   ReportGlError();
   window_.Present();
+  KeepFramesInFlight();
   lastStats_ = stats_;
   if (++frames_ % PruneEveryFrames == 0) PruneCaches();
 }
@@ -664,6 +681,22 @@ void Renderer::DrawOverlayCommand(const UiDrawCommand& command, const glm::ivec2
                  IndexOffset(command.firstIndex));
   ++stats_.drawCalls;
   stats_.triangles += static_cast<int>(command.indexCount / 3);
+}
+
+void Renderer::KeepFramesInFlight() {
+  Gl& gl = *gl_;
+  // A present need not wait for the frame to be drawn (an offscreen or software driver
+  // returns at once), so the loop could queue frames faster than they are drawn and then
+  // stall for all of them together. Waiting for the frame before last keeps one frame drawing
+  // while the next is made, and every frame's time honest.
+  gl.framesInFlight.push_back(glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0));
+  while (gl.framesInFlight.size() > MaxFramesInFlight) {
+    GLsync oldest = gl.framesInFlight.front();
+    gl.framesInFlight.pop_front();
+    if (oldest == nullptr) continue;
+    glClientWaitSync(oldest, GL_SYNC_FLUSH_COMMANDS_BIT, FrameWaitLimitNs);
+    glDeleteSync(oldest);
+  }
 }
 
 void Renderer::PruneCaches() {

@@ -79,6 +79,7 @@ class Renderer : public engine::FrameSystem {
   void CopyToViewport(unsigned texture, const glm::ivec2& windowSize);
   void DrawOverlays(const glm::ivec2& windowSize);
   void DrawOverlayCommand(const UiDrawCommand& command, const glm::ivec2& windowSize);
+  void KeepFramesInFlight();
   void PruneCaches();
   void ReportGlError();
 
