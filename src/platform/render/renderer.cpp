@@ -34,9 +34,6 @@ namespace trailhead::render {
 namespace {
 
 constexpr long PruneEveryFrames = 120;
-constexpr std::size_t MaxFramesInFlight = 1;
-// A frame that takes longer than this to draw is not waited for any further.
-constexpr GLuint64 FrameWaitLimitNs = 1'000'000'000;
 
 // Uniform locations of one program, looked up once.
 class Program {
@@ -684,6 +681,11 @@ void Renderer::DrawOverlayCommand(const UiDrawCommand& command, const glm::ivec2
 }
 
 void Renderer::KeepFramesInFlight() {
+  // The browser paces the frames itself, and WebGL allows no waiting on a fence.
+#ifndef __EMSCRIPTEN__
+  constexpr std::size_t MaxFramesInFlight = 1;
+  // A frame that takes longer than this to draw is not waited for any further.
+  constexpr GLuint64 FrameWaitLimitNs = 1'000'000'000;
   Gl& gl = *gl_;
   // A present need not wait for the frame to be drawn (an offscreen or software driver
   // returns at once), so the loop could queue frames faster than they are drawn and then
@@ -697,6 +699,7 @@ void Renderer::KeepFramesInFlight() {
     glClientWaitSync(oldest, GL_SYNC_FLUSH_COMMANDS_BIT, FrameWaitLimitNs);
     glDeleteSync(oldest);
   }
+#endif
 }
 
 void Renderer::PruneCaches() {
