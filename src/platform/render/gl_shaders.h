@@ -28,8 +28,10 @@ const ShaderSource& LitTexturedShader();
 const ShaderSource& UnlitShader();
 /// The gradient sky behind everything.
 const ShaderSource& SkyShader();
-/// The UI overlay in window pixels.
+/// The UI overlay in window pixels, in its vertex colours.
 const ShaderSource& OverlayShader();
+/// The same with a texture over the colours, optionally flipped (render targets).
+const ShaderSource& OverlayTexturedShader();
 /// Copies a texture over the whole viewport, scaled with the texture's filter: how finished
 /// images reach the window (a draw, as blits into the window's own buffer are slow on
 /// software rasterisers).

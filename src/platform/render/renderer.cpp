@@ -189,6 +189,7 @@ struct Renderer::Gl {
   Program unlit;
   Program sky;
   Program overlay;
+  Program overlayTextured;
   Program present;
   GLuint emptyVertexArray = 0;
   MeshCache meshes;
@@ -216,7 +217,8 @@ struct Renderer::Gl {
 
   ~Gl() {
     for (GLsync fence : framesInFlight) glDeleteSync(fence);
-    for (Program* program : {&lit, &litTextured, &unlit, &sky, &overlay, &present})
+    for (Program* program :
+         {&lit, &litTextured, &unlit, &sky, &overlay, &overlayTextured, &present})
       glDeleteProgram(program->id());
     glDeleteVertexArrays(1, &emptyVertexArray);
   }
@@ -231,12 +233,13 @@ std::unique_ptr<Renderer> Renderer::Create(engine::Engine& engine, Window& windo
   std::unique_ptr<Renderer> renderer(new Renderer(engine, window));
   auto gl = std::make_unique<Gl>();
   const GlslDialect dialect = CurrentDialect();
-  const std::array<std::pair<Program*, const ShaderSource*>, 6> programs{
+  const std::array<std::pair<Program*, const ShaderSource*>, 7> programs{
       {{&gl->lit, &LitShader()},
        {&gl->litTextured, &LitTexturedShader()},
        {&gl->unlit, &UnlitShader()},
        {&gl->sky, &SkyShader()},
        {&gl->overlay, &OverlayShader()},
+       {&gl->overlayTextured, &OverlayTexturedShader()},
        {&gl->present, &PresentShader()}}};
   for (const auto& [program, source] : programs) {
     std::string why;
@@ -633,10 +636,15 @@ void Renderer::DrawOverlays(const glm::ivec2& windowSize) {
   glDisable(GL_CULL_FACE);
   glEnable(GL_BLEND);
   glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-  Program& p = gl.overlay;
-  glUseProgram(p.id());
-  glUniform2f(p["uViewSize"], static_cast<float>(windowSize.x), static_cast<float>(windowSize.y));
-  glUniform1i(p["uTexture"], 0);
+  // Plain shapes and textured ones have programs of their own (a software rasteriser would
+  // sample for every pixel behind a branch); the frame's values are set on both once.
+  for (Program* p : {&gl.overlayTextured, &gl.overlay}) {
+    glUseProgram(p->id());
+    glUniform2f((*p)["uViewSize"], static_cast<float>(windowSize.x),
+                static_cast<float>(windowSize.y));
+    glUniform1i((*p)["uTexture"], 0);
+  }
+  overlayProgram_ = gl.overlay.id();
   glActiveTexture(GL_TEXTURE0);
   for (OverlaySource* source : std::vector<OverlaySource*>(overlays_)) {
     overlayList_.Clear();
@@ -665,8 +673,15 @@ void Renderer::DrawOverlayCommand(const UiDrawCommand& command, const glm::ivec2
   } else if (command.texture != nullptr) {
     texture = gl.textures.Get(command.texture, false);
   }
-  glBindTexture(GL_TEXTURE_2D, texture);
-  glUniform2f(gl.overlay["uTextureFlags"], texture != 0 ? 1.0f : 0.0f, flip ? 1.0f : 0.0f);
+  Program& program = texture != 0 ? gl.overlayTextured : gl.overlay;
+  if (program.id() != overlayProgram_) {
+    glUseProgram(program.id());
+    overlayProgram_ = program.id();
+  }
+  if (texture != 0) {
+    glBindTexture(GL_TEXTURE_2D, texture);
+    glUniform1f(program["uFlip"], flip ? 1.0f : 0.0f);
+  }
   if (command.clip.z > 0.0f && command.clip.w > 0.0f) {
     glEnable(GL_SCISSOR_TEST);
     const auto box = GlViewport(command.clip, windowSize.y);

@@ -94,6 +94,7 @@ class Renderer : public engine::FrameSystem {
   bool captureFrames_ = false;
   int sampleLimit_ = 1 << 16;
   bool applyResolutionScale_ = true;
+  unsigned overlayProgram_ = 0;  // the program in use while the overlays are drawn
 };
 
 }  // namespace trailhead::render
