@@ -108,9 +108,10 @@ void BM_ShowcaseFrame(benchmark::State& state) {
   state.counters["drawCalls"] = rig.stats().drawCalls;
   state.counters["samples"] = rig.stats().samples;
 }
-// Arguments: window width, height, quality level (0: 0.7 scale, fewer particles; 2, the
-// default: full scale, MSAA 2×), and the renderer's MSAA sample limit (the renderer turns
-// MSAA off on llvmpipe by itself; 2 forces it back on to show its price).
+// Arguments: window width, height, quality level (0: fewer particles and a 0.7 scale; 2:
+// full scale, MSAA 2×), and the renderer's MSAA sample limit. On llvmpipe the renderer turns
+// MSAA and the resolution scale off by itself and draws the view straight into the frame; a
+// limit of 2 forces MSAA back on, and with it the view's own target, to show their price.
 BENCHMARK(BM_ShowcaseFrame)
     ->Args({1280, 720, 2, 0})
     ->Args({1280, 720, 2, 2})
@@ -206,7 +207,8 @@ void BuildLevelView(engine::Scene&, int mode, int index) {
 void BM_LevelFrame(benchmark::State& state) {
   const int mode = static_cast<int>(state.range(2));
   const int index = static_cast<int>(state.range(3));
-  OffscreenRig rig(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)), 2, 0,
+  OffscreenRig rig(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)),
+                   static_cast<int>(state.range(4)), 0,
                    [mode, index](engine::Scene& s) { BuildLevelView(s, mode, index); });
   if (!Ready(state, rig)) return;
   for (auto _ : state) rig.Frame();
@@ -215,13 +217,15 @@ void BM_LevelFrame(benchmark::State& state) {
   state.counters["triangles"] = rig.stats().triangles;
   state.counters["drawCalls"] = rig.stats().drawCalls;
 }
-// Arguments: window width, height, mode and level index. The heaviest shipped levels by
-// triangles (Desert 1 and Desert 14), and one of each other mode.
+// Arguments: window width, height, mode, level index and quality level (1, Medium; 2, High;
+// on llvmpipe both draw at full scale). The heaviest shipped levels by triangles (Desert 1
+// and Desert 14), and one of each other mode.
 BENCHMARK(BM_LevelFrame)
-    ->Args({1280, 720, 1, 1})
-    ->Args({1280, 720, 1, 14})
-    ->Args({1280, 720, 0, 0})
-    ->Args({1280, 720, 2, 2})
+    ->Args({1280, 720, 1, 1, 2})
+    ->Args({1280, 720, 1, 14, 2})
+    ->Args({1280, 720, 1, 14, 1})
+    ->Args({1280, 720, 0, 0, 2})
+    ->Args({1280, 720, 2, 2, 2})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 

@@ -24,6 +24,7 @@
 #include "platform/net/link_opener.h"
 #include "platform/net/reachability.h"
 #include "platform/physics/physics_world.h"
+#include "platform/render/renderer.h"
 #include "platform/sdk/analytics.h"
 #include "platform/sdk/local_clock.h"
 #include "platform/sdk/notifications.h"
@@ -285,7 +286,13 @@ void Game::WriteFrameStats(long frame, double wallSeconds) {
                << ",\"starts_us\":" << us(t.starts) << ",\"fixed_us\":" << us(t.fixed)
                << ",\"update_us\":" << us(t.update) << ",\"late_us\":" << us(t.late)
                << ",\"render_us\":" << us(t.render) << ",\"end_us\":" << us(t.end)
-               << ",\"cpu_us\":" << us(cpu) << ",\"wall_us\":" << us(wallSeconds) << "}\n";
+               << ",\"cpu_us\":" << us(cpu) << ",\"wall_us\":" << us(wallSeconds);
+  // What the frame drew, in windowed runs.
+  if (const render::Renderer* renderer = media_ != nullptr ? media_->renderer() : nullptr) {
+    *frameStats_ << ",\"draws\":" << renderer->stats().drawCalls
+                 << ",\"triangles\":" << renderer->stats().triangles;
+  }
+  *frameStats_ << "}\n";
 }
 
 void Game::InstallStopSignals() { StopSignals::Install(); }

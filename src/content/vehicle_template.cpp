@@ -112,6 +112,7 @@ VehiclePart ReadPart(const JsonValue& value) {
     value.Member("axis").Fail("must be \"x\", \"y\" or \"z\"");
   }
   value.Read("mirror", &part.mirror);
+  value.Read("solid", &part.solid);
   return part;
 }
 
@@ -543,6 +544,28 @@ void AddStrut(engine::GameObject& jeep, engine::GameObject& wheel, const glm::ve
   strut.AddComponent<render::MeshRenderer>(strutMesh, nullptr);
 }
 
+// Colliders for the parts that must stop things (cargo rails), beside the chassis, each with
+// its mirror image where the part has one. Tagged like the chassis: they are the jeep.
+void AddSolidParts(engine::GameObject& jeep, const VehicleDefinition& definition) {
+  for (std::size_t i = 1; i < definition.parts.size(); ++i) {
+    const VehiclePart& part = definition.parts[i];
+    if (!part.solid) continue;
+    const glm::quat rotation = engine::EulerToQuat(part.rotationDeg);
+    const auto add = [&](const glm::vec3& at, const glm::quat& turn) {
+      engine::GameObject& object = engine::GameObject::Create("Solid " + std::to_string(i), &jeep);
+      object.tag = "Player";
+      object.transform.SetLocalPosition(at);
+      object.transform.SetLocalRotation(turn);
+      object.AddComponent<physics::BoxCollider>().SetSize(part.sizeM);
+    };
+    add(part.positionM, rotation);
+    // Mirroring x turns a rotation about y and z the other way.
+    if (part.mirror)
+      add(part.positionM * glm::vec3(-1.0f, 1.0f, 1.0f),
+          glm::quat(rotation.w, rotation.x, -rotation.y, -rotation.z));
+  }
+}
+
 }  // namespace
 
 engine::GameObject& BuildVehicle(const VehicleDefinition& definition) {
@@ -555,6 +578,7 @@ engine::GameObject& BuildVehicle(const VehicleDefinition& definition) {
   hull.tag = "Player";
   hull.transform.SetLocalPosition(chassis.positionM);
   hull.AddComponent<physics::BoxCollider>().SetSize(chassis.sizeM);
+  AddSolidParts(jeep, definition);
 
   auto& chassisBody = jeep.AddComponent<physics::Rigidbody>();
   chassisBody.SetMass(definition.tuning.massKg);

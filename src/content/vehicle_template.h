@@ -40,6 +40,7 @@ struct VehiclePart {
   glm::vec2 topScale{1.0f};  // Bevel: the top's X and Z against the bottom's
   int axis = 0;              // Cylinder: 0 X, 1 Y, 2 Z
   bool mirror = false;       // also drawn mirrored to the other side (x to −x)
+  bool solid = false;        // also a collider of its box, as rails that hold the cargo are
 };
 
 /// A vehicle file, content/JeepsPlayers/<name>.json: its model, its driving tuning, the stats
@@ -85,9 +86,9 @@ std::vector<VehicleDefinition> LoadVehicleDefinitions(const std::filesystem::pat
                                                       std::string* error);
 
 /// Builds a jeep from its definition, at the origin: model (painted body, glowing lamps and
-/// glass apart), collider, body, car controller with its four or six wheels and their struts,
-/// driving input and the mission's trigger handler. The root is tagged "Player". Its body starts
-/// kinematic: whoever places the jeep releases it.
+/// glass apart), colliders (the chassis and the solid parts), body, car controller with its four or
+/// six wheels and their struts, driving input and the mission's trigger handler. The root is tagged
+/// "Player". Its body starts kinematic: whoever places the jeep releases it.
 engine::GameObject& BuildVehicle(const VehicleDefinition& definition);
 
 /// The jeep's look alone, for showing it: body, lamps, glass and wheels (at their hanging

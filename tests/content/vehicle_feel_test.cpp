@@ -28,6 +28,7 @@ struct Feel {
   float seconds0To50 = 0.0f;
   float speedAfter20sKmh = 0.0f;
   float turnDegPerS = 0.0f;  // heading change at full lock, held near 30 km/h
+  float stopFrom50M = 0.0f;  // on the ground, at full brake from 50 km/h
 };
 
 constexpr float Dt = 1.0f / 60.0f;
@@ -108,6 +109,17 @@ Feel Measure(const std::string& name) {
     }
     feel.turnDegPerS = std::abs(turned) * 57.29578f / 2.0f;
   }
+  {
+    ProvingCourse course;
+    vehicle::CarController& car = course.Place(name);
+    for (int i = 0; i < 60; ++i) course.Step(car, 0.0f, 0.0f, 1.0f);
+    while (car.forwardSpeedKmh() < 50.0f) course.Step(car, 0.0f, 1.0f);
+    const glm::vec3 from = car.transform().position();
+    for (int i = 0; i < 600 && car.forwardSpeedKmh() > 0.5f; ++i)
+      course.Step(car, 0.0f, 0.0f, 1.0f);
+    const glm::vec3 to = car.transform().position();
+    feel.stopFrom50M = glm::length(glm::vec2(to.x - from.x, to.z - from.z));
+  }
   return feel;
 }
 
@@ -138,7 +150,7 @@ TEST_F(JeepFeel, EveryWheelStandsOnTheGroundSixOnTheSixWheeler) {
 }
 
 // The selection's bars promise an order; the same course must show it, by clear margins.
-TEST_F(JeepFeel, TopSpeedAccelerationAndTurningFollowTheStats) {
+TEST_F(JeepFeel, TopSpeedAccelerationTurningAndBrakingFollowTheStats) {
   ASSERT_EQ(feels_.size(), 5u);
   for (const Feel& a : feels_) {
     for (const Feel& b : feels_) {
@@ -149,6 +161,14 @@ TEST_F(JeepFeel, TopSpeedAccelerationAndTurningFollowTheStats) {
       }
       if (a.definition.handling > b.definition.handling) {
         EXPECT_GT(a.turnDegPerS, b.turnDegPerS * 1.02f) << pair;
+      }
+    }
+  }
+  // The brake bar: a jeep with more of it stops in a clearly shorter distance.
+  for (const Feel& a : feels_) {
+    for (const Feel& b : feels_) {
+      if (a.definition.brake > b.definition.brake) {
+        EXPECT_LT(a.stopFrom50M, b.stopFrom50M * 0.97f) << a.name << " against " << b.name;
       }
     }
   }

@@ -5,6 +5,7 @@
 #include "content/vehicle_template.h"
 #include "mission/m_car_controller.h"
 #include "platform/engine/resources.h"
+#include "platform/physics/box_collider.h"
 #include "platform/physics/rigidbody.h"
 #include "platform/vehicle/car_controller.h"
 #include "tests/support/test_game.h"
@@ -86,6 +87,44 @@ TEST(Vehicles, TemplatesBuildAWholeJeepAndRefuseStrayPaths) {
   EXPECT_TRUE(made.GetComponent<physics::Rigidbody>()->isKinematic())
       << "held until its intro carrier sets it down";
   EXPECT_NE(made.GetComponent<mission::M_CarController>(), nullptr);
+}
+
+// Rails that hold the cargo must stop it: a solid part is a collider of its box beside the
+// chassis, mirrored with the part; the others are only drawn.
+TEST(Vehicles, SolidPartsAreCollidersBesideTheChassis) {
+  testing::TestGame game;
+  ASSERT_TRUE(game.Boot());
+  std::string error;
+  const auto definition = VehicleDefinition::Parse(nlohmann::json::parse(R"({
+    "name": "T", "price": 10, "stats": {"race": 0.5, "brake": 0.5, "handling": 0.5},
+    "model": {"parts": [
+      {"shape": "box", "sizeM": [1.5,0.4,3], "positionM": [0,0,0], "color": "#102030"},
+      {"shape": "box", "sizeM": [1,0.8,1], "positionM": [0,0.6,0.5], "color": "#102030"},
+      {"shape": "box", "sizeM": [0.06,0.3,1.2], "positionM": [0.8,0.35,-0.9],
+       "rotationDeg": [0,0,-10], "color": "#102030", "mirror": true, "solid": true}
+    ]}
+  })"),
+                                                   &error);
+  ASSERT_TRUE(definition.has_value()) << error;
+  engine::GameObject& jeep = BuildVehicle(*definition);
+  const std::vector<physics::BoxCollider*> boxes =
+      jeep.GetComponentsInChildren<physics::BoxCollider>();
+  ASSERT_EQ(boxes.size(), 3u) << "the chassis and the rail on each side";
+  std::vector<glm::vec3> rails;
+  for (const physics::BoxCollider* box : boxes) {
+    if (box->gameObject().name == "Chassis") continue;
+    EXPECT_EQ(box->gameObject().tag, "Player");
+    EXPECT_EQ(box->size(), glm::vec3(0.06f, 0.3f, 1.2f));
+    // The top of each rail leans out, away from the bed.
+    const glm::vec3 top = box->transform().TransformPoint({0.0f, 0.15f, 0.0f});
+    const glm::vec3 at = box->transform().position();
+    EXPECT_GT(std::abs(top.x), std::abs(at.x)) << at.x;
+    rails.push_back(at);
+  }
+  ASSERT_EQ(rails.size(), 2u);
+  EXPECT_NEAR(rails[0].x, -rails[1].x, 1e-5f);
+  EXPECT_NEAR(std::abs(rails[0].x), 0.8f, 1e-5f);
+  EXPECT_NEAR(rails[0].z, -0.9f, 1e-5f);
 }
 
 }  // namespace

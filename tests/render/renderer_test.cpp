@@ -168,6 +168,7 @@ TEST_P(RendererScene, OverlayDrawsOnTopWithClipAndRenderTextures) {
 }
 
 TEST_P(RendererScene, RequestedResolutionAndQualityScaleOnlyThe3DTarget) {
+  renderer().SetApplyResolutionScale(true);
   engine().display().requestedRender = {160, 90};
   engine().display().qualityLevel = 0;
   const Image image = Frame();
@@ -194,6 +195,30 @@ TEST_P(RendererScene, RequestedResolutionAndQualityScaleOnlyThe3DTarget) {
   EXPECT_EQ(renderer().stats().samples, 2);
   const glm::vec3 centre = camera_->WorldToScreenPoint(boxAt_);
   EXPECT_GT(PixelAt(smooth, static_cast<int>(centre.x), static_cast<int>(centre.y)).r, 200);
+}
+
+// llvmpipe pays more for the copy that scales a smaller view up than for the pixels saved:
+// there the view is drawn at the window's size straight into the frame, and looks the same.
+TEST_P(RendererScene, SoftwareRasteriserDrawsTheViewStraightIntoTheFrame) {
+  if (gl_->window->contextDescription().find("llvmpipe") == std::string::npos)
+    GTEST_SKIP() << "not a software rasteriser: " << gl_->window->contextDescription();
+  engine().display().qualityLevel = 2;
+  const Image viaTarget = [this] {
+    renderer().SetSampleLimit(2);
+    return Frame();
+  }();
+  ASSERT_FALSE(renderer().stats().direct);
+  renderer().SetSampleLimit(0);
+  engine().display().qualityLevel = 0;
+  const Image direct = Frame();
+  EXPECT_TRUE(renderer().stats().direct);
+  EXPECT_EQ(renderer().stats().renderSize, glm::ivec2(320, 180)) << "no resolution scale";
+  const glm::vec3 centre = camera_->WorldToScreenPoint(boxAt_);
+  for (const glm::ivec2 at : {glm::ivec2(centre), glm::ivec2(5, 5), glm::ivec2(315, 175)}) {
+    const glm::ivec4 a = PixelAt(viaTarget, at.x, at.y);
+    const glm::ivec4 b = PixelAt(direct, at.x, at.y);
+    EXPECT_LE(glm::length(glm::vec4(a - b)), 12.0f) << at.x << "," << at.y;
+  }
 }
 
 TEST_P(RendererScene, WindowEventsReachTheEngine) {

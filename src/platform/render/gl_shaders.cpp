@@ -58,10 +58,9 @@ GLuint Compile(GLenum stage, const std::string& text, std::string* error) {
   return shader;
 }
 
-}  // namespace
-
-const ShaderSource& LitShader() {
-  static const ShaderSource source{"lit", Join({FogChunk, R"(
+// The lit program's vertex stage, shared by its two fragment stages.
+const std::string& LitVertex() {
+  static const std::string text = Join({FogChunk, R"(
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec4 aColor;
@@ -93,21 +92,38 @@ void main() {
   vFogKeep = uFlags.z > 0.5 ? FogKeep(distance(world.xyz, uEye)) : 1.0;
   gl_Position = uViewProjection * world;
 }
-)"}),
-                                   R"(
+)"});
+  return text;
+}
+
+// Without TEXTURED the fragment stage never samples: a software rasteriser runs both sides of
+// a branch on a uniform, and the texture lookup would cost every untextured pixel of the world.
+constexpr const char* LitFragment = R"(
 in vec4 vColor;
 in vec2 vUv;
 in float vFogKeep;
 uniform sampler2D uTexture;
-uniform vec4 uFlags;
 uniform vec3 uFogColor;
 layout(location = 0) out vec4 fragColor;
 void main() {
   vec4 color = vColor;
-  if (uFlags.x > 0.5) color *= texture(uTexture, vUv);
+#ifdef TEXTURED
+  color *= texture(uTexture, vUv);
+#endif
   fragColor = vec4(mix(uFogColor, color.rgb, vFogKeep), color.a);
 }
-)"};
+)";
+
+}  // namespace
+
+const ShaderSource& LitShader() {
+  static const ShaderSource source{"lit", LitVertex(), LitFragment};
+  return source;
+}
+
+const ShaderSource& LitTexturedShader() {
+  static const ShaderSource source{"lit textured", LitVertex(),
+                                   std::string("#define TEXTURED 1\n") + LitFragment};
   return source;
 }
 
@@ -147,29 +163,36 @@ void main() {
 
 const ShaderSource& SkyShader() {
   static const ShaderSource source{"sky", R"(
-out vec2 vNdc;
+uniform mat4 uInverseViewProjection;
+uniform vec3 uEye;
+out vec3 vDirection;
 void main() {
   // One triangle that covers the viewport, without any vertex buffer.
   vec2 corner = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2));
-  vNdc = corner * 2.0 - 1.0;
+  vec2 ndc = corner * 2.0 - 1.0;
+  // The view ray through each corner. Points of one depth share their w, so the ray varies
+  // linearly over the screen and is interpolated, not worked out again for every pixel.
+  vec4 far = uInverseViewProjection * vec4(ndc, 0.0, 1.0);
+  vDirection = far.xyz / far.w - uEye;
   // On the far plane, so that it only fills what the geometry drawn before it left empty.
-  gl_Position = vec4(vNdc, 1.0, 1.0);
+  gl_Position = vec4(ndc, 1.0, 1.0);
 }
 )",
                                    R"(
-in vec2 vNdc;
-uniform mat4 uInverseViewProjection;
-uniform vec3 uEye;
+in vec3 vDirection;
 uniform vec3 uTop;
 uniform vec3 uBottom;
 uniform vec3 uToSun;
 uniform vec4 uSun;  // rgb, cosine of the disc's radius
 layout(location = 0) out vec4 fragColor;
 void main() {
-  vec4 far = uInverseViewProjection * vec4(vNdc, 0.0, 1.0);
-  vec3 direction = normalize(far.xyz / far.w - uEye);
-  // The horizon colour holds a little way up before the zenith colour takes over.
-  float t = pow(clamp(direction.y, 0.0, 1.0), 0.6);
+  vec3 direction = normalize(vDirection);
+  // The horizon colour holds a little way up before the zenith colour takes over: y to the
+  // power 5/8 from square roots, which a software rasteriser pays far less for than pow.
+  float y = clamp(direction.y, 0.0, 1.0);
+  float r2 = sqrt(y);
+  float r8 = sqrt(sqrt(r2));
+  float t = r2 * r8;
   vec3 color = mix(uBottom, uTop, t);
   // A warm halo round the sun, from powers by multiplication: a software rasterizer pays
   // dearly for pow on every sky pixel.
@@ -202,17 +225,24 @@ void main() {
                                    R"(
 in vec2 vUv;
 in vec4 vColor;
-uniform sampler2D uTexture;
-uniform vec2 uTextureFlags;  // x sample the texture, y flip it vertically (render targets)
 layout(location = 0) out vec4 fragColor;
 void main() {
-  vec4 color = vColor;
-  if (uTextureFlags.x > 0.5) {
-    vec2 uv = vUv;
-    if (uTextureFlags.y > 0.5) uv.y = 1.0 - uv.y;
-    color *= texture(uTexture, uv);
-  }
-  fragColor = color;
+  fragColor = vColor;
+}
+)"};
+  return source;
+}
+
+const ShaderSource& OverlayTexturedShader() {
+  static const ShaderSource source{"overlay textured", OverlayShader().vertex, R"(
+in vec2 vUv;
+in vec4 vColor;
+uniform sampler2D uTexture;
+uniform float uFlip;  // 1 flips the texture vertically (render targets)
+layout(location = 0) out vec4 fragColor;
+void main() {
+  vec2 uv = vec2(vUv.x, mix(vUv.y, 1.0 - vUv.y, uFlip));
+  fragColor = vColor * texture(uTexture, uv);
 }
 )"};
   return source;
@@ -239,7 +269,8 @@ void main() {
 }
 
 std::vector<const ShaderSource*> BuiltinShaders() {
-  return {&LitShader(), &UnlitShader(), &SkyShader(), &OverlayShader(), &PresentShader()};
+  return {&LitShader(),     &LitTexturedShader(),     &UnlitShader(),  &SkyShader(),
+          &OverlayShader(), &OverlayTexturedShader(), &PresentShader()};
 }
 
 GlslDialect CurrentDialect() {

@@ -20,14 +20,18 @@ struct ShaderSource {
   std::string fragment;
 };
 
-/// The lit mesh program: vertex colours, a directional light, ambient, fog, optional texture.
+/// The lit mesh program: vertex colours, a directional light, ambient, fog.
 const ShaderSource& LitShader();
+/// The same with the material's texture over the colours.
+const ShaderSource& LitTexturedShader();
 /// Lines and particles: colour, soft round mask, fog.
 const ShaderSource& UnlitShader();
 /// The gradient sky behind everything.
 const ShaderSource& SkyShader();
-/// The UI overlay in window pixels.
+/// The UI overlay in window pixels, in its vertex colours.
 const ShaderSource& OverlayShader();
+/// The same with a texture over the colours, optionally flipped (render targets).
+const ShaderSource& OverlayTexturedShader();
 /// Copies a texture over the whole viewport, scaled with the texture's filter: how finished
 /// images reach the window (a draw, as blits into the window's own buffer are slow on
 /// software rasterisers).

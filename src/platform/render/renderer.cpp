@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdio>
+#include <deque>
 #include <map>
 #include <string_view>
 #include <unordered_map>
@@ -165,6 +166,17 @@ bool IsSoftwareRasteriser() {
   return false;
 }
 
+int WindowDepthBits() {
+  GLint bits = 0;
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, GL_DEPTH,
+                                        GL_FRAMEBUFFER_ATTACHMENT_DEPTH_SIZE, &bits);
+  // A window without a depth buffer reports an error here on some drivers, not a 0.
+  while (glGetError() != GL_NO_ERROR) {
+  }
+  return bits;
+}
+
 const void* IndexOffset(std::uint32_t first) {
   return reinterpret_cast<const void*>(static_cast<std::size_t>(first) * sizeof(std::uint32_t));
 }
@@ -173,9 +185,11 @@ const void* IndexOffset(std::uint32_t first) {
 
 struct Renderer::Gl {
   Program lit;
+  Program litTextured;
   Program unlit;
   Program sky;
   Program overlay;
+  Program overlayTextured;
   Program present;
   GLuint emptyVertexArray = 0;
   MeshCache meshes;
@@ -195,10 +209,16 @@ struct Renderer::Gl {
                                 {2, 4, offsetof(UiVertex, color)}}};
   ColorBatch batch;
   int maxSamples = 0;
+  bool windowHasDepth = false;
   bool reportedGlError = false;
 
+  // Fences at the ends of the frames still being drawn, oldest first.
+  std::deque<GLsync> framesInFlight;
+
   ~Gl() {
-    for (Program* program : {&lit, &unlit, &sky, &overlay, &present})
+    for (GLsync fence : framesInFlight) glDeleteSync(fence);
+    for (Program* program :
+         {&lit, &litTextured, &unlit, &sky, &overlay, &overlayTextured, &present})
       glDeleteProgram(program->id());
     glDeleteVertexArrays(1, &emptyVertexArray);
   }
@@ -213,11 +233,13 @@ std::unique_ptr<Renderer> Renderer::Create(engine::Engine& engine, Window& windo
   std::unique_ptr<Renderer> renderer(new Renderer(engine, window));
   auto gl = std::make_unique<Gl>();
   const GlslDialect dialect = CurrentDialect();
-  const std::array<std::pair<Program*, const ShaderSource*>, 5> programs{
+  const std::array<std::pair<Program*, const ShaderSource*>, 7> programs{
       {{&gl->lit, &LitShader()},
+       {&gl->litTextured, &LitTexturedShader()},
        {&gl->unlit, &UnlitShader()},
        {&gl->sky, &SkyShader()},
        {&gl->overlay, &OverlayShader()},
+       {&gl->overlayTextured, &OverlayTexturedShader()},
        {&gl->present, &PresentShader()}}};
   for (const auto& [program, source] : programs) {
     std::string why;
@@ -230,11 +252,13 @@ std::unique_ptr<Renderer> Renderer::Create(engine::Engine& engine, Window& windo
   }
   glGenVertexArrays(1, &gl->emptyVertexArray);
   glGetIntegerv(GL_MAX_SAMPLES, &gl->maxSamples);
+  gl->windowHasDepth = WindowDepthBits() >= 16;
   renderer->gl_ = std::move(gl);
   if (IsSoftwareRasteriser()) {
     // Resolving even 2× MSAA costs a software rasteriser more than drawing the whole scene.
     renderer->sampleLimit_ = 0;
-    engine::Log::Info("renderer: software rasteriser, MSAA off");
+    renderer->applyResolutionScale_ = false;
+    engine::Log::Info("renderer: software rasteriser, MSAA and resolution scale off");
   }
   return renderer;
 }
@@ -337,8 +361,7 @@ class CameraPass {
     SetVec3(program["uFogColor"], glm::vec3(look_.fogColor));
   }
 
-  void UseLit(Renderer::Gl& gl) {
-    Program& p = gl.lit;
+  void UseLit(Program& p) {
     glUseProgram(p.id());
     SetMat4(p["uViewProjection"], viewProjection_);
     SetVec3(p["uEye"], eye_);
@@ -373,8 +396,10 @@ class CameraPass {
     // Opaque near to far (cheaper depth rejection), transparent far to near (correct blending).
     std::sort(order.begin(), order.end(),
               [](const auto& a, const auto& b) { return a.first < b.first; });
-    UseLit(gl);
-    Program& p = gl.lit;
+    // Each program keeps its own uniforms: the pass's are set on both once.
+    UseLit(gl.litTextured);
+    UseLit(gl.lit);
+    const Program* current = &gl.lit;
     static const Material plain;
     for (const auto& [key, item] : order) {
       const MeshRenderer& renderer = *item->renderer;
@@ -383,13 +408,18 @@ class CameraPass {
       const GpuMesh* gpu = gl.meshes.Get(distant ? renderer.distantMesh : renderer.mesh);
       if (gpu == nullptr) continue;
       const Material& m = item->renderer->material != nullptr ? *item->renderer->material : plain;
+      const GLuint texture = gl.textures.Get(m.mainTexture, true);
+      Program& p = texture != 0 ? gl.litTextured : gl.lit;
+      if (&p != current) {
+        glUseProgram(p.id());
+        current = &p;
+      }
       SetMat4(p["uModel"], item->model);
       const glm::mat3 normalMatrix = glm::transpose(glm::inverse(glm::mat3(item->model)));
       glUniformMatrix3fv(p["uNormalMatrix"], 1, GL_FALSE, glm::value_ptr(normalMatrix));
       SetVec4(p["uColor"], m.color);
       SetVec4(p["uUvTransform"], {m.mainTextureScale, m.mainTextureOffset()});
-      const GLuint texture = gl.textures.Get(m.mainTexture, true);
-      glBindTexture(GL_TEXTURE_2D, texture);
+      if (texture != 0) glBindTexture(GL_TEXTURE_2D, texture);
       SetVec4(p["uFlags"], {texture != 0 ? 1.0f : 0.0f, m.lit ? 1.0f : 0.0f, m.fog ? 1.0f : 0.0f,
                             m.doubleSided ? 1.0f : 0.0f});
       SetFog(p, m.fog);
@@ -460,6 +490,22 @@ class CameraPass {
   bool fog_ = true;
 };
 
+// The cameras that draw to the screen, into the bound framebuffer of `size` pixels, cleared
+// first unless the first of them clears all of it itself.
+void DrawScreenCameras(Renderer::Gl& gl, CameraPass& pass,
+                       const std::vector<const Camera*>& cameras, const glm::ivec2& size,
+                       bool covered) {
+  if (!covered) {
+    glViewport(0, 0, size.x, size.y);
+    glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+    glDepthMask(GL_TRUE);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  }
+  for (const Camera* camera : cameras) {
+    if (camera->targetTexture == nullptr) pass.Draw(gl, *camera, size);
+  }
+}
+
 }  // namespace
 
 void Renderer::Render() {
@@ -476,8 +522,9 @@ void Renderer::Render() {
   const glm::ivec2 windowSize{std::max(1, display.window.width),
                               std::max(1, display.window.height)};
   const glm::ivec2 viewSize = ViewSize(display);
-  const glm::ivec2 renderSize = glm::max(
-      glm::ivec2(glm::round(glm::vec2(viewSize) * quality.resolutionScale)), glm::ivec2(1));
+  const float scale = applyResolutionScale_ ? quality.resolutionScale : 1.0f;
+  const glm::ivec2 renderSize =
+      glm::max(glm::ivec2(glm::round(glm::vec2(viewSize) * scale)), glm::ivec2(1));
   const int samples = std::clamp(std::min(quality.msaaSamples, sampleLimit_), 0, gl.maxSamples);
   if (renderSize != lastStats_.renderSize || windowSize != lastStats_.windowSize ||
       samples != lastStats_.samples) {
@@ -502,23 +549,33 @@ void Renderer::Render() {
     pass.Draw(gl, *camera, {texture.width(), texture.height()});
   }
 
-  if (gl.scene.Ensure(renderSize.x, renderSize.y, samples, true)) {
-    glBindFramebuffer(GL_FRAMEBUFFER, gl.scene.framebuffer());
-    if (!CoversTarget(scene.cameras)) {
-      glViewport(0, 0, renderSize.x, renderSize.y);
-      glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
-      glDepthMask(GL_TRUE);
-      glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  // A view at the window's size without MSAA needs no target of its own: drawing it straight
+  // into the frame saves a software rasteriser a full-screen copy and a wait for the view to
+  // finish before that copy may read it.
+  const bool direct = samples == 0 && renderSize == windowSize && gl.windowHasDepth;
+  const bool capture =
+      captureFrames_ && direct && gl.composite.Ensure(windowSize.x, windowSize.y, 0, true);
+  stats_.direct = direct;
+  if (direct) {
+    glBindFramebuffer(GL_FRAMEBUFFER, capture ? gl.composite.framebuffer() : 0);
+    DrawScreenCameras(gl, pass, scene.cameras, renderSize, CoversTarget(scene.cameras));
+    DrawOverlays(windowSize);
+    if (capture) {
+      glBindFramebuffer(GL_FRAMEBUFFER, 0);
+      CopyToViewport(gl.composite.colorTexture(), windowSize);
     }
-    for (const Camera* camera : scene.cameras) {
-      if (camera->targetTexture == nullptr) pass.Draw(gl, *camera, renderSize);
+  } else {
+    if (gl.scene.Ensure(renderSize.x, renderSize.y, samples, true)) {
+      glBindFramebuffer(GL_FRAMEBUFFER, gl.scene.framebuffer());
+      DrawScreenCameras(gl, pass, scene.cameras, renderSize, CoversTarget(scene.cameras));
     }
+    Compose(renderSize, windowSize, samples);
   }
-  Compose(renderSize, windowSize, samples);
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
   stats_.uploads = gl.meshes.TakeUploadCount() + gl.textures.TakeUploadCount();
   ReportGlError();
   window_.Present();
+  KeepFramesInFlight();
   lastStats_ = stats_;
   if (++frames_ % PruneEveryFrames == 0) PruneCaches();
 }
@@ -579,10 +636,15 @@ void Renderer::DrawOverlays(const glm::ivec2& windowSize) {
   glDisable(GL_CULL_FACE);
   glEnable(GL_BLEND);
   glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-  Program& p = gl.overlay;
-  glUseProgram(p.id());
-  glUniform2f(p["uViewSize"], static_cast<float>(windowSize.x), static_cast<float>(windowSize.y));
-  glUniform1i(p["uTexture"], 0);
+  // Plain shapes and textured ones have programs of their own (a software rasteriser would
+  // sample for every pixel behind a branch); the frame's values are set on both once.
+  for (Program* p : {&gl.overlayTextured, &gl.overlay}) {
+    glUseProgram(p->id());
+    glUniform2f((*p)["uViewSize"], static_cast<float>(windowSize.x),
+                static_cast<float>(windowSize.y));
+    glUniform1i((*p)["uTexture"], 0);
+  }
+  overlayProgram_ = gl.overlay.id();
   glActiveTexture(GL_TEXTURE0);
   for (OverlaySource* source : std::vector<OverlaySource*>(overlays_)) {
     overlayList_.Clear();
@@ -611,8 +673,15 @@ void Renderer::DrawOverlayCommand(const UiDrawCommand& command, const glm::ivec2
   } else if (command.texture != nullptr) {
     texture = gl.textures.Get(command.texture, false);
   }
-  glBindTexture(GL_TEXTURE_2D, texture);
-  glUniform2f(gl.overlay["uTextureFlags"], texture != 0 ? 1.0f : 0.0f, flip ? 1.0f : 0.0f);
+  Program& program = texture != 0 ? gl.overlayTextured : gl.overlay;
+  if (program.id() != overlayProgram_) {
+    glUseProgram(program.id());
+    overlayProgram_ = program.id();
+  }
+  if (texture != 0) {
+    glBindTexture(GL_TEXTURE_2D, texture);
+    glUniform1f(program["uFlip"], flip ? 1.0f : 0.0f);
+  }
   if (command.clip.z > 0.0f && command.clip.w > 0.0f) {
     glEnable(GL_SCISSOR_TEST);
     const auto box = GlViewport(command.clip, windowSize.y);
@@ -624,6 +693,28 @@ void Renderer::DrawOverlayCommand(const UiDrawCommand& command, const glm::ivec2
                  IndexOffset(command.firstIndex));
   ++stats_.drawCalls;
   stats_.triangles += static_cast<int>(command.indexCount / 3);
+}
+
+void Renderer::KeepFramesInFlight() {
+  // The browser paces the frames itself, and WebGL allows no waiting on a fence.
+#ifndef __EMSCRIPTEN__
+  constexpr std::size_t MaxFramesInFlight = 1;
+  // A frame that takes longer than this to draw is not waited for any further.
+  constexpr GLuint64 FrameWaitLimitNs = 1'000'000'000;
+  Gl& gl = *gl_;
+  // A present need not wait for the frame to be drawn (an offscreen or software driver
+  // returns at once), so the loop could queue frames faster than they are drawn and then
+  // stall for all of them together. Waiting for the frame before last keeps one frame drawing
+  // while the next is made, and every frame's time honest.
+  gl.framesInFlight.push_back(glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0));
+  while (gl.framesInFlight.size() > MaxFramesInFlight) {
+    GLsync oldest = gl.framesInFlight.front();
+    gl.framesInFlight.pop_front();
+    if (oldest == nullptr) continue;
+    glClientWaitSync(oldest, GL_SYNC_FLUSH_COMMANDS_BIT, FrameWaitLimitNs);
+    glDeleteSync(oldest);
+  }
+#endif
 }
 
 void Renderer::PruneCaches() {

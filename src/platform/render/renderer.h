@@ -24,6 +24,7 @@ struct RenderStats {
   glm::ivec2 renderSize{0};  // the 3D target, after the quality level's scale
   glm::ivec2 windowSize{0};
   int samples = 0;
+  bool direct = false;  // the 3D view drawn straight into the frame, with no target of its own
 };
 
 /// Draws the loaded scenes' cameras, meshes, lines and particles with GL, then the overlays
@@ -54,6 +55,10 @@ class Renderer : public engine::FrameSystem {
   /// unlimited, or at 0 on software rasterisers (llvmpipe), where resolving costs more than
   /// the rest of the frame.
   void SetSampleLimit(int samples) { sampleLimit_ = samples; }
+  /// Whether the quality level's resolution scale applies. Starts on, or off on software
+  /// rasterisers, where the view at the window's own size is drawn straight into the frame
+  /// for less than a smaller view costs with the copy that scales it up.
+  void SetApplyResolutionScale(bool apply) { applyResolutionScale_ = apply; }
   /// Keeps each finished frame in a target of its own as well as showing it, so that
   /// ReadLastFrame works after the loop has ended (the window's own buffer is undefined after
   /// a present). Costs one window-sized copy per frame; off by default.
@@ -74,6 +79,7 @@ class Renderer : public engine::FrameSystem {
   void CopyToViewport(unsigned texture, const glm::ivec2& windowSize);
   void DrawOverlays(const glm::ivec2& windowSize);
   void DrawOverlayCommand(const UiDrawCommand& command, const glm::ivec2& windowSize);
+  void KeepFramesInFlight();
   void PruneCaches();
   void ReportGlError();
 
@@ -87,6 +93,8 @@ class Renderer : public engine::FrameSystem {
   long frames_ = 0;
   bool captureFrames_ = false;
   int sampleLimit_ = 1 << 16;
+  bool applyResolutionScale_ = true;
+  unsigned overlayProgram_ = 0;  // the program in use while the overlays are drawn
 };
 
 }  // namespace trailhead::render
