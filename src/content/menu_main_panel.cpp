@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <functional>
 
+#include "content/menu_watch_video_panel.h"
 #include "platform/engine/animator.h"
 #include "platform/render/palette.h"
 #include "platform/ui/button.h"
@@ -137,6 +138,7 @@ GameObject& BuildMainPanel(GameObject& root, const Sprites& sprites, const Share
     IconTile(button, sprites, entries[i].glyph);
   }
   CoinPill(panel, sprites);
+  WatchVideoStoreOpener(panel, sprites);
   return panel;
 }
 

@@ -91,8 +91,10 @@ void Canvas::Layout(glm::ivec2 window) {
   nodes_.clear();
   graphics_.clear();
   Rect area{0.0f, 0.0f, size_.x, size_.y};
+  kept_ = {};
   if (keepInSafeArea) {
-    const engine::ScreenInsets insets = engine::Screen::safeAreaInsets();
+    const engine::ScreenInsets insets = engine::Screen::SafeAreaInsetsFor({window_.x, window_.y});
+    kept_ = insets;
     area.x = insets.left / scale_;
     area.y = insets.bottom / scale_;
     area.width = std::max(0.0f, size_.x - (insets.left + insets.right) / scale_);

@@ -6,6 +6,7 @@
 #include <glm/glm.hpp>
 
 #include "platform/engine/component.h"
+#include "platform/engine/display.h"
 #include "platform/ui/rect_transform.h"
 
 namespace trailhead::engine {
@@ -77,6 +78,9 @@ class Canvas : public engine::Component {
   glm::vec2 size() const { return size_; }
   /// Last layout: the window size it was laid out for, pixels.
   glm::ivec2 windowSize() const { return window_; }
+  /// Last layout: the insets it kept clear at the window's edges, pixels (all 0 unless it
+  /// keeps in the safe area).
+  engine::ScreenInsets keptInsets() const { return kept_; }
   /// Last layout: every active object, in draw order.
   const std::vector<UiNode>& nodes() const { return nodes_; }
   /// Last layout: the enabled graphics of the nodes, in draw order.
@@ -113,6 +117,7 @@ class Canvas : public engine::Component {
   float scale_ = 1.0f;
   glm::vec2 size_{1920.0f, 1080.0f};
   glm::ivec2 window_{1920, 1080};
+  engine::ScreenInsets kept_;
   std::vector<UiNode> nodes_;
   std::vector<Graphic*> graphics_;
 };
