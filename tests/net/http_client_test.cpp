@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "platform/engine/engine.h"
+#include "tests/net/image_fixtures.h"
 #include "tests/support/loopback_server.h"
 #include "tests/support/temp_dir.h"
 
@@ -71,6 +72,9 @@ class HttpClientTest : public ::testing::Test {
     server.Get("/toFile", [](const httplib::Request&, httplib::Response& response) {
       response.set_redirect("file:///etc/hostname");
     });
+    server.Get("/picture.png", [](const httplib::Request&, httplib::Response& response) {
+      response.set_content(PngBytes(SolidImage(8, 4, 99)), "image/png");
+    });
     Drip(served, "/drip");
   }
 
@@ -123,6 +127,30 @@ TEST_F(HttpClientTest, EachFailureEndsInItsCategoryWithAnErrorText) {
     }
   }
   EXPECT_EQ(client.inFlight(), 0u);
+}
+
+TEST_F(HttpClientTest, AnImageRequestIsDoneWithItsPictureDecoded) {
+  // Without an engine the pump decodes; with one, a worker does and the frame loop collects it.
+  const auto direct = client.Get(loopback.url("/picture.png"), net::BodyKind::Image);
+  Await(client, *direct);
+  engine::Engine engine;
+  engine.AddSystem(&client);
+  const auto viaWorker = client.Get(loopback.url("/picture.png"), net::BodyKind::Image);
+  const auto notPicture = client.Get(loopback.url("/ok"), net::BodyKind::Image);
+  for (int frame = 0; frame < 10000 && !(viaWorker->isDone() && notPicture->isDone()); ++frame) {
+    engine.Frame(0.001);
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  engine.RemoveSystem(&client);
+  for (const auto* request : {direct.get(), viaWorker.get()}) {
+    EXPECT_EQ(request->result(), HttpResult::Success) << request->error();
+    ASSERT_NE(request->texture(), nullptr);
+    EXPECT_EQ(request->texture()->image.width, 8);
+    EXPECT_EQ(request->texture()->image.height, 4);
+  }
+  EXPECT_EQ(notPicture->result(), HttpResult::DataProcessingError);
+  EXPECT_EQ(notPicture->texture(), nullptr);
+  EXPECT_NE(notPicture->error().find("not a PNG or JPEG"), std::string::npos);
 }
 
 TEST_F(HttpClientTest, DroppingARequestCancelsItsTransfer) {

@@ -3,6 +3,7 @@
 #include <curl/curl.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cctype>
 #include <mutex>
 
@@ -73,8 +74,25 @@ struct HttpClient::Transfer {
   }
 };
 
-HttpClient::HttpClient(HttpLimits limits, std::filesystem::path fileBase)
-    : limits_(limits), fileBase_(std::move(fileBase)) {
+// One image on its way through a worker. The worker writes the result and then raises `ready`;
+// the main thread reads the result only after it has seen `ready`.
+struct HttpClient::Decode {
+  std::shared_ptr<HttpRequest> request;
+  std::string bytes;
+  ImageLimits limits;
+  std::shared_ptr<render::UiTexture> texture;
+  std::string error;
+  std::atomic<bool> ready{false};
+
+  void Run() {
+    texture = DecodeImageTexture(bytes, limits, &error);
+    bytes.clear();
+    ready.store(true, std::memory_order_release);
+  }
+};
+
+HttpClient::HttpClient(HttpLimits limits, std::filesystem::path fileBase, ImageLimits imageLimits)
+    : limits_(limits), imageLimits_(imageLimits), fileBase_(std::move(fileBase)) {
   InitCurlOnce();
   multi_ = curl_multi_init();
 }
@@ -149,6 +167,7 @@ std::shared_ptr<HttpRequest> HttpClient::Get(const std::string& url, BodyKind ki
 }
 
 void HttpClient::Pump() {
+  CompleteDecodes();
   // Requests nobody waits for any more are dropped before any more work goes into them.
   for (std::size_t i = transfers_.size(); i-- > 0;) {
     if (transfers_[i]->request.use_count() == 1) Cancel(i);
@@ -167,7 +186,10 @@ void HttpClient::Pump() {
       if (transfers_[i].get() != transfer) continue;
       Finish(*transfer, code);
       curl_multi_remove_handle(multi, transfer->easy);
+      std::shared_ptr<HttpRequest> request = transfer->request;
       transfers_.erase(transfers_.begin() + static_cast<std::ptrdiff_t>(i));
+      if (request->result_ == HttpResult::Success && request->kind_ == BodyKind::Image)
+        StartDecode(std::move(request));
       break;
     }
   }
@@ -194,6 +216,38 @@ void HttpClient::Finish(Transfer& transfer, int code) {
   } else {
     request.result_ = HttpResult::Success;
   }
+}
+
+void HttpClient::StartDecode(std::shared_ptr<HttpRequest> request) {
+  auto decode = std::make_shared<Decode>();
+  decode->bytes = request->body_;
+  decode->limits = imageLimits_;
+  decode->request = std::move(request);
+  // Not done until the picture is ready for whoever waits on the request.
+  decode->request->result_ = HttpResult::InProgress;
+  engine::Engine* engine = engine::Engine::Current();
+  if (engine != nullptr) {
+    engine->workers().Run([decode] { decode->Run(); });
+  } else {
+    decode->Run();
+  }
+  decodes_.push_back(std::move(decode));
+  if (engine == nullptr) CompleteDecodes();
+}
+
+void HttpClient::CompleteDecodes() {
+  std::erase_if(decodes_, [](const std::shared_ptr<Decode>& decode) {
+    if (!decode->ready.load(std::memory_order_acquire)) return false;
+    HttpRequest& request = *decode->request;
+    request.texture_ = std::move(decode->texture);
+    if (request.texture_ != nullptr) {
+      request.result_ = HttpResult::Success;
+    } else {
+      request.result_ = HttpResult::DataProcessingError;
+      request.error_ = decode->error;
+    }
+    return true;
+  });
 }
 
 void HttpClient::Cancel(std::size_t index) {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/engine/engine.h"
+#include "platform/net/image_decoder.h"
 
 namespace trailhead::net {
 
@@ -49,6 +50,9 @@ class HttpRequest {
   long responseCode() const { return responseCode_; }
   /// The body as received (also the bytes of an image).
   const std::string& text() const { return body_; }
+  /// An image request's picture, decoded off the main thread once the body arrived; set when
+  /// the request succeeds, nullptr otherwise. The renderer may draw it from then on.
+  const std::shared_ptr<render::UiTexture>& texture() const { return texture_; }
 
  private:
   friend class HttpClient;
@@ -58,6 +62,7 @@ class HttpRequest {
   std::string error_;
   long responseCode_ = 0;
   std::string body_;
+  std::shared_ptr<render::UiTexture> texture_;
 };
 
 /// GET over libcurl's multi interface, pumped at the start of every frame: a transfer never
@@ -65,11 +70,15 @@ class HttpRequest {
 /// file addresses are taken (redirects only to http and https); TLS peers and host names are
 /// verified; no "Expect: 100-continue". A file address whose path is not absolute
 /// ("file://remote/flags.json") is read relative to the base folder given here, and its query
-/// part is dropped. The owner adds it with `engine.AddSystem` and removes it before it goes.
-/// Main thread only.
+/// part is dropped. An image body is decoded on the engine's workers (in the pump itself when
+/// no engine runs) and the request is done once its picture is ready; a body that is not a
+/// picture within the limits ends it as a data-processing error. The owner adds it with
+/// `engine.AddSystem` and removes it before it goes. Main thread only.
 class HttpClient : public engine::FrameSystem {
  public:
-  explicit HttpClient(HttpLimits limits = {}, std::filesystem::path fileBase = {});
+  /// `imageLimits`: what an image body may declare before it is decoded.
+  explicit HttpClient(HttpLimits limits = {}, std::filesystem::path fileBase = {},
+                      ImageLimits imageLimits = {});
   ~HttpClient() override;
   HttpClient(const HttpClient&) = delete;
   HttpClient& operator=(const HttpClient&) = delete;
@@ -81,7 +90,8 @@ class HttpClient : public engine::FrameSystem {
   std::shared_ptr<HttpRequest> Get(const std::string& url, BodyKind kind = BodyKind::Document);
   /// Moves the transfers on without waiting and completes the finished ones.
   void Pump();
-  std::size_t inFlight() const { return transfers_.size(); }
+  /// Transfers still running plus images still being decoded.
+  std::size_t inFlight() const { return transfers_.size() + decodes_.size(); }
   const HttpLimits& limits() const { return limits_; }
 
   void BeginFrame() override { Pump(); }
@@ -92,13 +102,18 @@ class HttpClient : public engine::FrameSystem {
 
  private:
   struct Transfer;
+  struct Decode;
   void Finish(Transfer& transfer, int code);
   void Cancel(std::size_t index);
+  void StartDecode(std::shared_ptr<HttpRequest> request);
+  void CompleteDecodes();
 
   HttpLimits limits_;
+  ImageLimits imageLimits_;
   std::filesystem::path fileBase_;
   void* multi_ = nullptr;
   std::vector<std::unique_ptr<Transfer>> transfers_;
+  std::vector<std::shared_ptr<Decode>> decodes_;
 };
 
 }  // namespace trailhead::net
