@@ -4,13 +4,23 @@
 
 #include "platform/engine/ref.h"
 #include "platform/ui/button.h"
+#include "platform/ui/canvas.h"
+#include "platform/ui/ui_factory.h"
 
 namespace trailhead::content {
 using namespace widgets;
 
-GameObject& BuildConsentPanel(GameObject& root, const Sprites& sprites,
+namespace {
+// Above the ad facade's overlays (the app-open canvas draws at 200): an app-open ad that
+// loads while the game waits for the answer raises its black screen and then waits on the
+// frozen clock, so the question must stay on top to be answered at all.
+constexpr int ConsentSortingOrder = 300;
+}  // namespace
+
+GameObject& BuildConsentPanel(const Sprites& sprites,
                               ads::SetUserAccessValueForAdNetworkds& consent) {
-  GameObject& panel = Overlay("FirstRunConsentPanel", root, 0.75f);
+  ui::Canvas& canvas = ui::UiFactory::CreateCanvas("FirstRunConsentCanvas", ConsentSortingOrder);
+  GameObject& panel = Overlay("FirstRunConsentPanel", canvas.gameObject(), 0.75f);
   GameObject& card = Card(panel, sprites, {1300.0f, 700.0f}, SolidCardOpacity);
   CardTitle(card, "ADS AND YOUR DATA", White());
   // The answer is only kept for now: the text asks and promises nothing it does not do.

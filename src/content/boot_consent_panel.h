@@ -6,10 +6,11 @@
 
 namespace trailhead::content {
 
-/// The first run's consent question over the first scene's loading screen: what is asked,
-/// and the two answers, wired to `consent`. Built inactive; the consent step shows it.
-/// Main thread, while the first scene is being built.
-engine::GameObject& BuildConsentPanel(engine::GameObject& root, const widgets::Sprites& sprites,
+/// The first run's consent question on a canvas of its own, above the first scene's loading
+/// screen and the ad facade's overlays: what is asked, and the two answers, wired to
+/// `consent`. Built inactive; the consent step shows it. Main thread, while the first scene
+/// is being built.
+engine::GameObject& BuildConsentPanel(const widgets::Sprites& sprites,
                                       ads::SetUserAccessValueForAdNetworkds& consent);
 
 }  // namespace trailhead::content

@@ -37,8 +37,7 @@ namespace {
 
 // The loading screen that leads from the first scene to the menu: the same screen as the
 // menu's and the gameplay scene's own, so that they read as one. It waits for the consent
-// step, which starts it once the player has answered (at once after an earlier answer); the
-// question sits above it.
+// step, which starts it once the player has answered (at once after an earlier answer).
 void AddLoadingScreen(float waitSeconds) {
   ui::Canvas& canvas = ui::UiFactory::CreateCanvas("BootCanvas");
   const widgets::Sprites sprites;
@@ -51,7 +50,7 @@ void AddLoadingScreen(float waitSeconds) {
   engine::GameObject& object = engine::GameObject::Create("SetUserAccessValueForAdNetworkds");
   auto& consent = object.AddComponent<ads::SetUserAccessValueForAdNetworkds>();
   consent.sceneLoader = &loader;
-  BuildConsentPanel(canvas.gameObject(), sprites, consent);
+  BuildConsentPanel(sprites, consent);
 }
 
 // The stores reach the ad facade, which sits above them, through this request.

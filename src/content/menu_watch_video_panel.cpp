@@ -18,8 +18,9 @@ constexpr int VideoReward = 2500;
 const glm::vec2 CardSize{1100.0f, 780.0f};
 
 void NoInternetPanel(GameObject& root, const Sprites& sprites, frontend::WatchVideoStore& store) {
-  GameObject& panel = Overlay("NoInternetPanel", root, 0.75f);
-  GameObject& card = Card(panel, sprites, {1000.0f, 560.0f}, SolidCardOpacity);
+  // Darker than the store's own dim, so that the store's card behind reads as set aside.
+  GameObject& panel = Overlay("NoInternetPanel", root, 0.9f);
+  GameObject& card = Card(panel, sprites, {1000.0f, 600.0f}, SolidCardOpacity);
   CardTitle(card, "NO INTERNET", White(), Rgb(Palette::Danger));
   BodyText(card,
            "Watching a video needs an internet connection. Connect to the internet and try "
@@ -36,7 +37,7 @@ void NoInternetPanel(GameObject& root, const Sprites& sprites, frontend::WatchVi
 // "0 / 2": the count and the total are the store's labels, the slash sits between them.
 void Progress(GameObject& card, frontend::WatchVideoStore& store) {
   GameObject& row = ui::UiFactory::CreateObject("VideosWatched", card);
-  Place(row, Top, {CardSize.x - 2.0f * Margin, 90.0f}, {0.0f, -390.0f});
+  Place(row, Top, {CardSize.x - 2.0f * Margin, 90.0f}, {0.0f, -320.0f});
   Label("Caption", row, "VIDEOS WATCHED", {40.0f, ui::TextAnchor::MiddleLeft, MutedText(), true},
         Left, {520.0f, 90.0f}, {Margin, 0.0f});
   ui::Text& count = FittedLabel("WatchedVideosCount", row, "0",
@@ -68,7 +69,7 @@ frontend::WatchVideoStore& BuildWatchVideoStore(GameObject& root, const Sprites&
   CardTitle(card, "FREE COINS", White(), Rgb(Palette::CoinGold), SelectionTitle);
 
   GameObject& reward = ui::UiFactory::CreateObject("Reward", card);
-  Place(reward, Top, {560.0f, 120.0f}, {0.0f, -220.0f});
+  Place(reward, Top, {560.0f, 120.0f}, {0.0f, -180.0f});
   SpinningCoinIcon(reward, sprites, Left, 100.0f, {0.0f, 0.0f});
   ui::Text& caption = FittedLabel("RewardText", reward, "",
                                   {80.0f, ui::TextAnchor::MiddleLeft, Rgb(Palette::CoinGold), true},
@@ -83,7 +84,7 @@ frontend::WatchVideoStore& BuildWatchVideoStore(GameObject& root, const Sprites&
               ui::ButtonStyle::Success,
               Top,
               {640.0f, 130.0f},
-              {0.0f, -510.0f}},
+              {0.0f, -445.0f}},
              [ref] {
                if (ref) ref->WatchVideoBtnClicked(0);
              });

@@ -25,6 +25,13 @@ class FirstRunConsentTest : public AdsTest {
     options.fixedDt = Frame;
     game = std::make_unique<TestGame>(options);
     ASSERT_TRUE(game->Boot());
+    game->engine().appInfo().reachability = [] {
+      return engine::NetworkReachability::ReachableViaLocalAreaNetwork;
+    };
+    engine::GameObject& holder = game->engine().CreateObject("FlagsDownload");
+    game->engine().DontDestroyOnLoad(holder);
+    flagsComponent = &holder.AddComponent<FlagsArrival>();
+    flagsComponent->dataDownloadedFromServerFlag = true;
   }
 
   bool PanelUp() const { return game->Find("FirstRunConsentPanel") != nullptr; }
@@ -65,11 +72,17 @@ TEST_F(FirstRunConsentTest, TheQuestionHoldsTheFirstSceneUntilAnsweredAndIsAsked
     EXPECT_EQ(Now(), frozenAt);
     EXPECT_EQ(game->activeSceneName(), "Boot");
     EXPECT_EQ(Stored(Consent::IsConsentSettedKey), -1);
+    // The ads start meanwhile: the first app-open ad raises its black screen and then waits
+    // on the frozen clock. The question stays above it, and answering lets the ad go on.
+    ASSERT_TRUE(facade().canvasBlackAppOpenInstantiateObject);
+    EXPECT_TRUE(facade().canvasBlackAppOpenInstantiateObject->activeSelf());
 
     ASSERT_TRUE(ui::ClickByName(c.button));
     EXPECT_EQ(engine::Time::timeScale(), 1.0f);
     EXPECT_EQ(Stored(Consent::IsConsentSettedKey), 1);
     EXPECT_EQ(Stored(Consent::ConsentValueKey), c.stored);
+    EXPECT_TRUE(StepUntil([&] { return AdOnScreen(); }, 2.0));
+    ASSERT_TRUE(CloseAd());
     ASSERT_TRUE(StepUntil([&] { return game->activeSceneName() == "MainMenu"; }, 10.0));
     EXPECT_FALSE(PanelUp());
     EXPECT_EQ(Logged("unknown scene"), 0);
@@ -81,6 +94,9 @@ TEST_F(FirstRunConsentTest, TheQuestionHoldsTheFirstSceneUntilAnsweredAndIsAsked
     ASSERT_TRUE(StepUntil(
         [&] {
           asked = asked || PanelUp();
+          // This run's app-open ad, closed as a player would.
+          if (game->Find(sdk::StandInAdScreens::CloseButton) != nullptr)
+            ui::ClickByName(sdk::StandInAdScreens::CloseButton);
           return game->activeSceneName() == "MainMenu";
         },
         10.0));

@@ -37,6 +37,7 @@ struct NodeComponents {
   CanvasGroup* group = nullptr;
   LayoutGroup* layout = nullptr;
   bool mask = false;
+  bool fullWindow = false;
 };
 
 // A rotation as seen face-on, in window pixels (y down): the x and y rows and columns of its
@@ -116,6 +117,8 @@ void Canvas::Visit(engine::GameObject& object, const Rect& parentLocal, const Re
       parts.rect = rect;
     } else if (auto* group = dynamic_cast<CanvasGroup*>(component)) {
       if (group->enabled()) parts.group = group;
+    } else if (dynamic_cast<FullWindow*>(component) != nullptr) {
+      parts.fullWindow = parts.fullWindow || component->enabled();
     } else if (dynamic_cast<RectMask*>(component) != nullptr) {
       parts.mask = parts.mask || component->enabled();
     } else if (auto* layout = dynamic_cast<LayoutGroup*>(component)) {
@@ -123,7 +126,8 @@ void Canvas::Visit(engine::GameObject& object, const Rect& parentLocal, const Re
     }
   }
 
-  const Rect local = assigned != nullptr     ? *assigned
+  const Rect local = parts.fullWindow        ? Rect{0.0f, 0.0f, size_.x, size_.y}
+                     : assigned != nullptr   ? *assigned
                      : parts.rect != nullptr ? parts.rect->ComputeLocalRect(parentLocal)
                                              : parentLocal;
   Inherited own = parent;

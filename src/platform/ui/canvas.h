@@ -49,6 +49,11 @@ struct UiNode {
   std::uint32_t graphicCount = 0;
 };
 
+/// Lays its object over the canvas's whole window, whatever its parent's rect and the safe
+/// area, for a backdrop that must reach the screen's edges (the dim behind a dialog); its
+/// children are laid out inside it. Main thread only.
+class FullWindow final : public engine::Component {};
+
 /// The root of a UI tree: lays out its object's subtree for the window, with a reference
 /// resolution of 1920 × 1080 (landscape) scaled to fit. Canvases draw in `sortingOrder`
 /// (higher on top; ties in creation order) and the topmost takes the pointer first. A canvas
