@@ -87,7 +87,7 @@ void AddDiagnostics(engine::GameObject& canvasRoot, engine::GameObject& menu, gl
               ui::ButtonStyle::Secondary,
               Top,
               {620.0f, ButtonHeight},
-              {0.0f, -330.0f}},
+              {0.0f, -300.0f}},
              [script] {
                if (script) script->ResetTimers();
              });
@@ -97,7 +97,7 @@ void AddDiagnostics(engine::GameObject& canvasRoot, engine::GameObject& menu, gl
                                      ui::ButtonStyle::Secondary,
                                      Top,
                                      {620.0f, ButtonHeight},
-                                     {0.0f, -470.0f}},
+                                     {0.0f, -440.0f}},
                                     {});
   debugger.gameObject().AddComponent<ads::ShowMediationDebugger>();
   const engine::Ref<GameObject> ref = &panel;
@@ -107,7 +107,7 @@ void AddDiagnostics(engine::GameObject& canvasRoot, engine::GameObject& menu, gl
                   }}});
 
   ui::Button& open = ui::UiFactory::CreateButton(
-      "Diagnostics", menu, "Diagnostics", ui::ButtonStyle::Secondary, glm::vec2(270.0f, 140.0f));
+      "Diagnostics", menu, "Ad tools", ui::ButtonStyle::Secondary, glm::vec2(270.0f, 140.0f));
   Place(open.gameObject(), at);
   open.onClick.AddListener([ref] {
     Click();
