@@ -15,6 +15,7 @@
 
 #include "app/boot/game.h"
 #include "app/boot/options.h"
+#include "platform/engine/application.h"
 #include "platform/engine/component.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/game_object.h"
@@ -53,6 +54,7 @@ void Usage() {
       "        key:NAME            press and release a key (SDL name: M, N, F9, Space)\n"
       "        hold:NAME:S         hold a key down for S seconds of frames\n"
       "        wait:S              run S seconds of frames\n"
+      "        offline             the network reads as unreachable from now on\n"
       "        ad:init:KEY         initialise both ad networks (KEY: network B's SDK key)\n"
       "        ad:show:A|B:KIND:ID load and show a test ad (interstitial, rewarded, appopen)\n"
       "        ad:banners:dual|single:ID[:ID2]  network B's banners\n"
@@ -177,6 +179,10 @@ bool RunStep(app::Game& game, const std::string& step) {
     return true;
   }
   if (parts[0] == "invoke" && parts.size() == 3) return InvokeStep(parts[1], parts[2]);
+  if (parts[0] == "offline" && parts.size() == 1) {
+    game.engine().appInfo().reachability = [] { return engine::NetworkReachability::NotReachable; };
+    return true;
+  }
   if (parts[0] == "wait" && parts.size() == 2) {
     RunSeconds(game, std::atof(parts[1].c_str()));
     return true;

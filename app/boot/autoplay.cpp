@@ -55,6 +55,8 @@ constexpr MenuPanel MenuPanels[] = {
     {"PolicyPanel", "AcceptPolicyButton", "accepting the privacy policy"},
     {"NotEnoughCashPanel", "CloseNotEnoughCashButton", "closing the not-enough-cash notice"},
     {"StorePanel", "CloseStoreButton", "closing the store"},
+    {"NoInternetPanel", "NoInternetOkButton", "closing the no-internet notice"},
+    {"WatchVideoStorePanel", "WatchVideoBackButton", "closing the watch-video store"},
     {"DailyRewardPanel", "DailyCloseButton", "closing the daily reward"},
     {"AchievementsPanel", "AchievementsCloseButton", "closing the achievements"},
     {"SettingsPanel", "SettingsBackButton", "closing the settings"},
@@ -255,6 +257,11 @@ bool Autoplay::AnswerSdkScreens() {
   sdkScreenSeenAt_ = Now();
   if (engine_.FindObject(StandInAdScreens::ConsentCanvas) != nullptr) {
     press(StandInAdScreens::ConsentButton, "answering the consent form");
+    return true;
+  }
+  // The game's own consent question follows the network's form on a first run.
+  if (engine_.FindObject("FirstRunConsentPanel") != nullptr) {
+    press("ConsentYesButton", "answering the first run's consent question");
     return true;
   }
   if (const auto* screen = engine_.FindSystem<sdk::TestAdScreen>(); screen && screen->showing()) {

@@ -69,8 +69,9 @@ class Autoplay final : public engine::FrameSystem {
   std::string TopPanel() const;
   void ChooseVehicle();
   void ChooseLevel();
-  /// Answers the consent form, closes a test ad once its close button is up (a rewarded one
-  /// once it has paid) and the mediation debugger. True while such a screen is up.
+  /// Answers the consent form and the first run's consent question, closes a test ad once its close
+  /// button is up (a rewarded one once it has paid) and the mediation debugger. True while such a
+  /// screen is up.
   bool AnswerSdkScreens();
   /// Clicks through the real hit-testing and logs the step; false when the press missed.
   bool Click(const std::string& button, const std::string& step);

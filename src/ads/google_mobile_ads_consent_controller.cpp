@@ -1,6 +1,7 @@
 #include "ads/google_mobile_ads_consent_controller.h"
 
 #include <exception>
+#include <memory>
 #include <utility>
 
 #include "ads/admob_ads_controller.h"
@@ -77,9 +78,19 @@ void GoogleMobileAdsConsentController::GatherConsent(CompletionHandler onComplet
   parameters.tagForUnderAgeOfConsent = false;
   parameters.consentDebugSettings.debugGeography = sdk::DebugGeography::Disabled;
   parameters.consentDebugSettings.testDeviceHashedIds = AdmobAdsController::TestDeviceIds;
-  CompletionHandler complete = WithErrorPopup(std::move(onComplete));
-
   const engine::Ref<GoogleMobileAdsConsentController> self(this);
+  ++gathering_;
+  // Each gathering ends once, whichever way it ends, so the count goes down once.
+  auto done = std::make_shared<bool>(false);
+  CompletionHandler complete = WithErrorPopup(
+      [self, done, onComplete = std::move(onComplete)](const std::optional<std::string>& error) {
+        if (!*done) {
+          *done = true;
+          if (GoogleMobileAdsConsentController* controller = self.get()) --controller->gathering_;
+        }
+        if (onComplete) onComplete(error);
+      });
+
   OrComplete(
       [&] {
         Consent().Update(parameters, [self, complete](std::optional<sdk::FormError> error) {

@@ -25,6 +25,9 @@ class GoogleMobileAdsConsentController
   void ShowPrivacyOptionsForm(CompletionHandler onComplete);
   /// Forgets the stored consent.
   void ResetConsentInformation();
+  /// True from a `GatherConsent` call until its completion has run (the form, when one is
+  /// required, is up or about to be).
+  bool isGatheringConsent() const { return gathering_ > 0; }
 
  protected:
   /// Registers the answer to "may ads be requested?" for the timed callbacks' consent wait.
@@ -35,6 +38,8 @@ class GoogleMobileAdsConsentController
   /// What a build shows on a consent error; nothing in this game.
   static void UpdateErrorPopup(const std::optional<std::string>& error);
   static CompletionHandler WithErrorPopup(CompletionHandler onComplete);
+
+  int gathering_ = 0;
 };
 
 }  // namespace trailhead::ads

@@ -4,6 +4,7 @@
 #include "platform/engine/game_object.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/image.h"
+#include "platform/ui/safe_area.h"
 #include "platform/ui/ui_factory.h"
 
 namespace trailhead::content {
@@ -35,6 +36,9 @@ GameObject& BuildBlackBar() {
   rect.pivot = {0.5f, 1.0f};
   rect.sizeDelta = {0.0f, BannerBarHeight};
   rect.anchoredPosition = {0.0f, 0.0f};
+  // While it is up, the screens below lay out under it rather than behind it: it shows from
+  // the banner request on, before any banner has loaded to grow the safe area.
+  canvas.gameObject().AddComponent<ui::TopBarReservation>().height = BannerBarHeight;
   return canvas.gameObject();
 }
 

@@ -11,7 +11,8 @@ namespace trailhead::content {
 /// scene loads. Main thread.
 ///
 /// The black bar behind the banners: an opaque strip across the top, as tall as a banner.
-/// It takes no touches, so that whatever the banners leave uncovered still works.
+/// It takes no touches, so that whatever the banners leave uncovered still works, and while it
+/// is shown it keeps its height out of the screen's safe area, so that it covers nothing.
 std::shared_ptr<const engine::Template> BlackBarCanvasTemplate();
 /// The black screen around an app-open ad as it starts and ends; it takes every touch.
 std::shared_ptr<const engine::Template> BlackAppOpenCanvasTemplate();

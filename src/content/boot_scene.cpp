@@ -3,7 +3,10 @@
 #include <memory>
 #include <string>
 
+#include "ads/set_user_access_value_for_ad_networkds.h"
+#include "ads/show_ads_controller.h"
 #include "content/ad_setup.h"
+#include "content/boot_consent_panel.h"
 #include "content/menu_widgets.h"
 #include "content/scene_catalog.h"
 #include "engagement/daily_retention_caller.h"
@@ -14,6 +17,7 @@
 #include "foundation/debug_extensions.h"
 #include "foundation/hard_core_system_settings_controller.h"
 #include "foundation/main_thread_dispatcher.h"
+#include "frontend/rewarded_ads.h"
 #include "frontend/scene_loader.h"
 #include "mission/sound_manager.h"
 #include "platform/audio/audio_source.h"
@@ -23,6 +27,7 @@
 #include "platform/engine/settings.h"
 #include "platform/sdk/game_notifications_manager.h"
 #include "platform/ui/canvas.h"
+#include "platform/ui/safe_area.h"
 #include "platform/ui/ui_factory.h"
 #include "progress/data_container.h"
 #include "progress/database_manager.h"
@@ -31,14 +36,27 @@ namespace trailhead::content {
 namespace {
 
 // The loading screen that leads from the first scene to the menu: the same screen as the
-// menu's and the gameplay scene's own, so that they read as one.
+// menu's and the gameplay scene's own, so that they read as one. It waits for the consent
+// step, which starts it once the player has answered (at once after an earlier answer).
 void AddLoadingScreen(float waitSeconds) {
   ui::Canvas& canvas = ui::UiFactory::CreateCanvas("BootCanvas");
-  const ui::RoundedSprite disc = ui::MakeRoundedRectSprite(64);
-  frontend::SceneLoader& loader = widgets::LoadingScreen(canvas.gameObject(), disc);
+  const widgets::Sprites sprites;
+  frontend::SceneLoader& loader = widgets::LoadingScreen(canvas.gameObject(), sprites.disc);
   loader.sceneName_s = "MainMenu";
   loader.waitTimeToLoad = waitSeconds;
+  loader.executeInStart = false;
   loader.gameObject().SetActive(true);
+
+  engine::GameObject& object = engine::GameObject::Create("SetUserAccessValueForAdNetworkds");
+  auto& consent = object.AddComponent<ads::SetUserAccessValueForAdNetworkds>();
+  consent.sceneLoader = &loader;
+  BuildConsentPanel(sprites, consent);
+}
+
+// The stores reach the ad facade, which sits above them, through this request.
+bool ShowRewardedAd(bool doForceAdmobAd) {
+  ads::ShowAdsController* facade = ads::ShowAdsController::Instance();
+  return facade != nullptr && facade->ShowRewardedAd(doForceAdmobAd);
 }
 
 // The music, the longest clip to render, renders on a worker while the effects render on
@@ -133,7 +151,10 @@ void AddNotifications(const engine::Settings& settings) {
 }  // namespace
 
 void BuildBootScene(engine::Scene& /*scene*/, const BootChoices& choices) {
-  const engine::Settings& settings = engine::Engine::Current()->settings();
+  engine::Engine& engine = *engine::Engine::Current();
+  const engine::Settings& settings = engine.settings();
+  // One safe area for every screen, from the settings.
+  ui::ApplySafeAreaSettings(settings, engine.display());
 
   // The device classification runs first, so its frame-rate cap holds from the first frame.
   LongLived<foundation::HardCoreSystemSettingsController>("DeviceSettings");
@@ -153,6 +174,7 @@ void BuildBootScene(engine::Scene& /*scene*/, const BootChoices& choices) {
   LongLived<engagement::GameAnalyticsController>("GameAnalytics");
   AddNotifications(settings);
   AddAds(settings);
+  frontend::RewardedAds::Register(&ShowRewardedAd);
 
   if (!choices.skipHandOver) AddLoadingScreen(choices.handOverDelay);
 }

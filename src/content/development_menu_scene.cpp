@@ -4,7 +4,10 @@
 #include <string>
 #include <vector>
 
+#include "ads/show_mediation_debugger.h"
+#include "ads/testing_script.h"
 #include "content/level_definition.h"
+#include "content/menu_widgets.h"
 #include "mission/sound_manager.h"
 #include "platform/engine/application.h"
 #include "platform/engine/engine.h"
@@ -62,6 +65,56 @@ void AddMissionButton(engine::GameObject& parent, int mode, const char* label, i
   });
 }
 
+// The ad diagnostics for testers: whether network B has an interstitial up, the facade's
+// spacing dropped so that ads can be asked for back to back, and network B's mediation
+// debugger. Out of the player's way: only this development scene reaches it.
+void AddDiagnostics(engine::GameObject& canvasRoot, engine::GameObject& menu, glm::vec2 at) {
+  using namespace widgets;
+  const Sprites sprites;
+  GameObject& panel = Overlay("DiagnosticsPanel", canvasRoot, 0.75f);
+  GameObject& card = Card(panel, sprites, {1000.0f, 760.0f}, SolidCardOpacity);
+  CardTitle(card, "AD DIAGNOSTICS", White());
+  auto& testing = card.AddComponent<ads::TestingScript>();
+  const LabelStyle line{40.0f, ui::TextAnchor::MiddleCenter, White()};
+  testing.a =
+      &FittedLabel("InterstitialState", card, "", line, Top, {880.0f, 70.0f}, {0.0f, -190.0f});
+  testing.b = &FittedLabel("B", card, "", line, Top, {880.0f, 50.0f}, {0.0f, -260.0f});
+  testing.c = &FittedLabel("C", card, "", line, Top, {880.0f, 50.0f}, {0.0f, -310.0f});
+  const engine::Ref<ads::TestingScript> script = &testing;
+  MakeButton(card, sprites,
+             {"ResetTimersButton",
+              "RESET AD TIMERS",
+              ui::ButtonStyle::Secondary,
+              Top,
+              {620.0f, ButtonHeight},
+              {0.0f, -300.0f}},
+             [script] {
+               if (script) script->ResetTimers();
+             });
+  ui::Button& debugger = MakeButton(card, sprites,
+                                    {"MediationDebuggerButton",
+                                     "MEDIATION DEBUGGER",
+                                     ui::ButtonStyle::Secondary,
+                                     Top,
+                                     {620.0f, ButtonHeight},
+                                     {0.0f, -440.0f}},
+                                    {});
+  debugger.gameObject().AddComponent<ads::ShowMediationDebugger>();
+  const engine::Ref<GameObject> ref = &panel;
+  DialogButtons(card, sprites, {380.0f, ButtonHeight},
+                {{"DiagnosticsCloseButton", "CLOSE", ui::ButtonStyle::Secondary, 0.0f, [ref] {
+                    if (ref) ref->SetActive(false);
+                  }}});
+
+  ui::Button& open = ui::UiFactory::CreateButton(
+      "Diagnostics", menu, "Ad tools", ui::ButtonStyle::Secondary, glm::vec2(270.0f, 140.0f));
+  Place(open.gameObject(), at);
+  open.onClick.AddListener([ref] {
+    Click();
+    if (ref) ref->SetActive(true);
+  });
+}
+
 }  // namespace
 
 void BuildDevelopmentMenuScene(engine::Scene& /*scene*/, const std::filesystem::path& contentDir) {
@@ -97,8 +150,9 @@ void BuildDevelopmentMenuScene(engine::Scene& /*scene*/, const std::filesystem::
   AddSceneButton(root, "Showcase", "Showcase", "Showcase", ui::ButtonStyle::Secondary,
                  {0.0f, -250.0f});
   ui::Button& quit = ui::UiFactory::CreateButton("Quit", root, "Quit", ui::ButtonStyle::Danger,
-                                                 glm::vec2(560.0f, 140.0f));
-  Place(quit.gameObject(), {0.0f, -400.0f});
+                                                 glm::vec2(270.0f, 140.0f));
+  Place(quit.gameObject(), {145.0f, -400.0f});
+  AddDiagnostics(canvas.gameObject(), root, {-145.0f, -400.0f});
   quit.onClick.AddListener([] {
     Click();
     engine::Application::Quit();

@@ -11,6 +11,7 @@
 #include "content/menu_rate_us_panel.h"
 #include "content/menu_selection_panels.h"
 #include "content/menu_settings_panel.h"
+#include "content/menu_watch_video_panel.h"
 #include "content/menu_widgets.h"
 #include "content/menu_wiring.h"
 #include "frontend/main_menu.h"
@@ -56,6 +57,7 @@ void BuildMainMenuScene(engine::Scene& /*scene*/, const std::filesystem::path& c
   menu.settingsPanel = &BuildSettingsPanel(root, sprites, wiring, settings);
   menu.quitPanel = &BuildQuitPanel(root, sprites, wiring);
   wiring->rateUs = &BuildRateUsPanel(root, sprites, wiring);
+  BuildWatchVideoStore(root, sprites);
   menu.policyPanel = &BuildPolicyPanel(root, sprites, wiring);
   // The loading screen into the missions, in the look of the gameplay scene's.
   frontend::SceneLoader& loading = widgets::LoadingScreen(root, sprites.disc);

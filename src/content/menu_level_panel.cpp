@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "ads/ad_caller.h"
 #include "content/level_definition.h"
 #include "frontend/lock_badge.h"
 #include "frontend/mode_tint.h"
@@ -142,6 +143,9 @@ GameObject& BuildLevelPanel(GameObject& root, const Sprites& shared,
   ModeBackdrop(panel);
   auto& selection = panel.AddComponent<frontend::LevelSelection>();
   selectionOut = &selection;
+  // The level selection is one of the screens that asks for an interstitial each time it is
+  // shown; the facade's spacing keeps the ads apart.
+  panel.AddComponent<ads::AdCaller>();
   const engine::Ref<frontend::LevelSelection> ref = &selection;
   selection.playable = sprites.playable.texture;
   selection.completed = sprites.completed.texture;

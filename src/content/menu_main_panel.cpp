@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <functional>
 
+#include "content/menu_watch_video_panel.h"
 #include "content/promo_panels.h"
 #include "platform/engine/animator.h"
 #include "platform/render/palette.h"
@@ -139,6 +140,7 @@ GameObject& BuildMainPanel(GameObject& root, const Sprites& sprites, const Share
   }
   CoinPill(panel, sprites);
   BuildMenuPromo(panel, sprites);
+  WatchVideoStoreOpener(panel, sprites);
   return panel;
 }
 

@@ -22,19 +22,20 @@ GameObject& BuildStorePanel(GameObject& root, const Sprites& sprites,
   SpinningCoinIcon(balance, sprites, Left, 96.0f, {0.0f, 0.0f});
   CoinsLabel(balance, 80.0f, Left, {340.0f, 110.0f}, {120.0f, 0.0f});
 
-  // Paid through a rewarded video; shown once ads can be played.
-  ui::Button& pack = MakeButton(card, sprites,
-                                {"CoinPackButton",
-                                 "WATCH VIDEO  +1000",
-                                 ui::ButtonStyle::Success,
-                                 Top,
-                                 {640.0f, 130.0f},
-                                 {0.0f, -340.0f}},
-                                {});
-  pack.gameObject().SetActive(false);
+  // One rewarded video; when none can be shown the facade says so.
+  const engine::Ref<frontend::Store> ref = &store;
+  MakeButton(card, sprites,
+             {"CoinPackButton",
+              "\u25B6  WATCH VIDEO  +1000",
+              ui::ButtonStyle::Success,
+              Top,
+              {640.0f, 130.0f},
+              {0.0f, -340.0f}},
+             [ref] {
+               if (ref) ref->RewardCoinPack1();
+             });
   BodyText(card, "Every finished mission pays coins.", -500.0f, 60.0f, Margin);
 
-  const engine::Ref<frontend::Store> ref = &store;
   DialogButtons(card, sprites, {380.0f, ButtonHeight},
                 {{"CloseStoreButton", "CLOSE", ui::ButtonStyle::Secondary, 0.0f, [ref] {
                     if (ref) ref->CloseStore();

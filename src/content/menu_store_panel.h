@@ -7,8 +7,8 @@
 
 namespace trailhead::content {
 
-/// The coin store over the vehicle selection: the balance, the rewarded-video coin pack
-/// (hidden until ads can be played) and CLOSE. Built inactive; `storeOut` gets its controller.
+/// The coin store over the vehicle selection: the balance, the rewarded-video coin pack and
+/// CLOSE. Built inactive; `storeOut` gets its controller.
 /// Main thread, while the menu scene is being built.
 engine::GameObject& BuildStorePanel(engine::GameObject& root, const widgets::Sprites& sprites,
                                     engine::Ref<frontend::Store>& storeOut);

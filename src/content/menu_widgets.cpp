@@ -8,6 +8,7 @@
 
 #include "frontend/coins_updater.h"
 #include "frontend/main_menu.h"
+#include "platform/ui/canvas.h"
 #include "world/coins_rotator.h"
 #include "world/rotating_ui.h"
 
@@ -288,9 +289,14 @@ frontend::SceneLoader& LoadingScreen(GameObject& parent, const ui::RoundedSprite
 }
 
 GameObject& DimmedScreen(const std::string& name, GameObject& root, float dim) {
-  ui::Image& panel = ui::UiFactory::CreatePanel(name, root);
-  panel.color = Rgb(Palette::UiPanel, dim);
-  return panel.gameObject();
+  // The screen keeps to its canvas's safe area; its dim reaches the window's edges, and takes
+  // the pointer there too.
+  GameObject& screen = ui::UiFactory::CreateObject(name, root);
+  RectOf(screen).FillParent();
+  ui::Image& backdrop = ui::UiFactory::CreatePanel("Dim", screen);
+  backdrop.color = Rgb(Palette::UiPanel, dim);
+  backdrop.gameObject().AddComponent<ui::FullWindow>();
+  return screen;
 }
 
 GameObject& Overlay(const std::string& name, GameObject& root, float dim) {

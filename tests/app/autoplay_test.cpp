@@ -594,14 +594,15 @@ TEST(AutoplayRun, PlaysFromTheFirstSceneThroughTheMenusBuyingTheVehicleOnlyWhenI
     std::map<std::string, nlohmann::json> store = DumpStore(run.dir);
     EXPECT_EQ(store["Coins"], left);
     EXPECT_EQ(store["PrivacyPolicy"], 1) << "accepted on the way";
+    EXPECT_EQ(store["IsConsentSetted"], 1) << "the first scene's question answered";
     EXPECT_EQ(store["CurrentVehicle"], run.bought ? 1 : 0);
     EXPECT_EQ(store.count("Vehicle1") != 0 && store["Vehicle1"] == 1, run.bought);
     EXPECT_EQ(store["Mode1LevelsUnlocked"], 1);
 
     std::ifstream file(run.dir.path() / "trailhead.log");
     const std::string log((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-    for (const char* step : {"(AcceptPolicyButton)", "(PlayButton)", "(ModeButton1)",
-                             "(SelectButton)", "(LevelButton0)"})
+    for (const char* step : {"(ConsentYesButton)", "(AcceptPolicyButton)", "(PlayButton)",
+                             "(ModeButton1)", "(SelectButton)", "(LevelButton0)"})
       EXPECT_NE(log.find(step), std::string::npos) << step;
     EXPECT_EQ(log.find("(BuyButton)") != std::string::npos, run.bought);
   }

@@ -36,10 +36,13 @@ TEST(Boot, FirstSceneHandsOverToTheMenuThroughItsLoadingScreen) {
   TestGame game;
   ASSERT_TRUE(game.Boot());
   EXPECT_EQ(game.activeSceneName(), "Boot");
-  // The game stands still while the ad consent is gathered from the first frame on; the
-  // screen counts game time.
+  // The game stands still while the ad consent is gathered from the first frame on, and then
+  // while the first run's consent question waits; the screen counts game time.
   game.Step();
-  ASSERT_TRUE(game.StepUntil([] { return engine::Time::timeScale() == 1.0f; }, 120));
+  ASSERT_TRUE(game.StepUntil([&] { return game.Find("FirstRunConsentPanel") != nullptr; }, 120));
+  EXPECT_EQ(engine::Time::timeScale(), 0.0f);
+  ASSERT_TRUE(ui::ClickByName("ConsentYesButton"));
+  EXPECT_EQ(engine::Time::timeScale(), 1.0f);
   // Half-way through the loading screen's minimum time: still on the first scene.
   game.StepSeconds(0.5);
   EXPECT_EQ(game.activeSceneName(), "Boot");
@@ -72,6 +75,8 @@ TEST(Boot, DevelopmentMenuLeadsToTheDevelopmentScenes) {
 TEST(Boot, MenuQuitEndsTheRun) {
   TestGame game;
   ASSERT_TRUE(game.Boot());
+  ASSERT_TRUE(game.StepUntil([&] { return game.Find("FirstRunConsentPanel") != nullptr; }, 120));
+  ASSERT_TRUE(ui::ClickByName("ConsentYesButton"));
   ASSERT_TRUE(game.StepUntil([&] { return game.activeSceneName() == "MainMenu"; }, 300));
   game.Step();
   ASSERT_TRUE(ui::ClickByName("AcceptPolicyButton"));

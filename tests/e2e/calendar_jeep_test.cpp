@@ -22,6 +22,9 @@ class CalendarJeep : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(game.Boot());
+    // A first run: the first scene asks its consent question before it moves on.
+    ASSERT_TRUE(game.StepUntil([&] { return game.Find("FirstRunConsentPanel") != nullptr; }, 60 * 10));
+    ASSERT_TRUE(ui::ClickByName("ConsentYesButton"));
     ASSERT_TRUE(game.StepUntil([&] { return game.activeSceneName() == "MainMenu"; }, 60 * 10));
   }
 

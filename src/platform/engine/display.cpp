@@ -58,11 +58,32 @@ void Screen::SetResolution(int width, int height, bool fullScreen) {
 
 void Screen::SetKeepAwake(bool keepAwake) { Current().keepAwake = keepAwake; }
 
-ScreenInsets Screen::safeAreaInsets() {
+ScreenInsets SafeAreaPolicy::InsetsFor(Resolution window) const {
+  const float width = static_cast<float>(std::max(1, window.width));
+  const float height = static_cast<float>(std::max(1, window.height));
+  ScreenInsets out = device;
+  if (width / height > wideAspect) {
+    out.left = std::max(out.left, wide.left);
+    out.top = std::max(out.top, wide.top);
+    out.right = std::max(out.right, wide.right);
+    out.bottom = std::max(out.bottom, wide.bottom);
+  }
+  // Bad settings (negative, or more than the screen) must still leave something to lay out.
+  const auto limit = [](float value, float quarter) { return std::clamp(value, 0.0f, quarter); };
+  out.left = limit(out.left, width * 0.25f);
+  out.right = limit(out.right, width * 0.25f);
+  out.top = limit(out.top, height * 0.25f);
+  out.bottom = limit(out.bottom, height * 0.25f);
+  return out;
+}
+
+ScreenInsets Screen::safeAreaInsets() { return SafeAreaInsetsFor(Current().window); }
+
+ScreenInsets Screen::SafeAreaInsetsFor(Resolution window) {
   const DisplayState& d = Current();
-  ScreenInsets insets = d.safeAreaInsets;
-  // Banners sit inside the screen's safe area, so their height adds to it.
-  insets.top += d.bannerTopInset;
+  ScreenInsets insets = d.safeArea.InsetsFor(window);
+  // What the ads keep at the top sits inside the screen's safe area, so it adds to it.
+  insets.top += std::max({0.0f, d.bannerTopInset, d.reservedTopInset});
   return insets;
 }
 

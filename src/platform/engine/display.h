@@ -30,6 +30,19 @@ struct ScreenInsets {
   float bottom = 0.0f;
 };
 
+/// What keeps controls clear of a screen's edges: the device's own insets, and a default for
+/// screens wider than `wideAspect` (width / height), where a camera cut-out sits at a short
+/// edge and the corners are rounded. Each edge keeps the larger of the two.
+struct SafeAreaPolicy {
+  ScreenInsets device;
+  float wideAspect = 2.0f;
+  ScreenInsets wide{120.0f, 24.0f, 120.0f, 24.0f};
+
+  /// The insets for a window of this size, pixels; negative values read as 0, and none takes
+  /// more than a quarter of the window's width or height. Pure; any thread.
+  ScreenInsets InsetsFor(Resolution window) const;
+};
+
 /// The display and quality state an engine owns. The renderer applies the requests when it
 /// draws; without a renderer they are only recorded.
 struct DisplayState {
@@ -40,10 +53,14 @@ struct DisplayState {
   bool keepAwake = false;
   int qualityLevel = 2;
   int graphicsMemoryMB = 4096;
-  /// The screen's own safe area (cut-outs, rounded corners), window pixels.
-  ScreenInsets safeAreaInsets;
+  /// The screen's own safe area (cut-outs, rounded corners), window pixels, and the default
+  /// for wide screens (the settings' "/ui/safeArea" and "/ui/wideSafeArea").
+  SafeAreaPolicy safeArea;
   /// Window pixels that the ad banners shown at the top edge take (0 when none is shown).
   float bannerTopInset = 0.0f;
+  /// Window pixels that a bar drawn across the top edge keeps for itself while it is shown
+  /// (the black bar behind the banners); banners lie over it, so the larger of the two counts.
+  float reservedTopInset = 0.0f;
 };
 
 /// Pixel size of the 3D view before the quality level's scale: the window, or for a
@@ -67,8 +84,11 @@ class Screen {
   /// Keeps the display awake while the game runs.
   static void SetKeepAwake(bool keepAwake);
   /// Where controls and labels may go, as insets from the window's edges in pixels: the
-  /// screen's safe area, its top grown by the height of the ad banners shown at the top.
+  /// screen's safe area, its top grown by the height of what the ads keep at the top edge
+  /// (their banners, or the bar behind them, whichever is taller).
   static ScreenInsets safeAreaInsets();
+  /// The same for a window of this size, pixels.
+  static ScreenInsets SafeAreaInsetsFor(Resolution window);
 };
 
 class QualitySettings {

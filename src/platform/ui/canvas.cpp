@@ -37,6 +37,7 @@ struct NodeComponents {
   CanvasGroup* group = nullptr;
   LayoutGroup* layout = nullptr;
   bool mask = false;
+  bool fullWindow = false;
 };
 
 // A rotation as seen face-on, in window pixels (y down): the x and y rows and columns of its
@@ -91,8 +92,10 @@ void Canvas::Layout(glm::ivec2 window) {
   nodes_.clear();
   graphics_.clear();
   Rect area{0.0f, 0.0f, size_.x, size_.y};
+  kept_ = {};
   if (keepInSafeArea) {
-    const engine::ScreenInsets insets = engine::Screen::safeAreaInsets();
+    const engine::ScreenInsets insets = engine::Screen::SafeAreaInsetsFor({window_.x, window_.y});
+    kept_ = insets;
     area.x = insets.left / scale_;
     area.y = insets.bottom / scale_;
     area.width = std::max(0.0f, size_.x - (insets.left + insets.right) / scale_);
@@ -114,6 +117,8 @@ void Canvas::Visit(engine::GameObject& object, const Rect& parentLocal, const Re
       parts.rect = rect;
     } else if (auto* group = engine::ComponentAs<CanvasGroup>(component)) {
       if (group->enabled()) parts.group = group;
+    } else if (engine::ComponentAs<FullWindow>(component) != nullptr) {
+      parts.fullWindow = parts.fullWindow || component->enabled();
     } else if (engine::ComponentAs<RectMask>(component) != nullptr) {
       parts.mask = parts.mask || component->enabled();
     } else if (auto* layout = engine::ComponentAs<LayoutGroup>(component)) {
@@ -121,7 +126,8 @@ void Canvas::Visit(engine::GameObject& object, const Rect& parentLocal, const Re
     }
   }
 
-  const Rect local = assigned != nullptr     ? *assigned
+  const Rect local = parts.fullWindow        ? Rect{0.0f, 0.0f, size_.x, size_.y}
+                     : assigned != nullptr   ? *assigned
                      : parts.rect != nullptr ? parts.rect->ComputeLocalRect(parentLocal)
                                              : parentLocal;
   Inherited own = parent;

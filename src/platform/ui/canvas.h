@@ -6,6 +6,7 @@
 #include <glm/glm.hpp>
 
 #include "platform/engine/component.h"
+#include "platform/engine/display.h"
 #include "platform/ui/rect_transform.h"
 
 namespace trailhead::engine {
@@ -48,6 +49,11 @@ struct UiNode {
   std::uint32_t graphicCount = 0;
 };
 
+/// Lays its object over the canvas's whole window, whatever its parent's rect and the safe
+/// area, for a backdrop that must reach the screen's edges (the dim behind a dialog); its
+/// children are laid out inside it. Main thread only.
+class FullWindow final : public engine::Component {};
+
 /// The root of a UI tree: lays out its object's subtree for the window, with a reference
 /// resolution of 1920 × 1080 (landscape) scaled to fit. Canvases draw in `sortingOrder`
 /// (higher on top; ties in creation order) and the topmost takes the pointer first. A canvas
@@ -77,6 +83,9 @@ class Canvas : public engine::Component {
   glm::vec2 size() const { return size_; }
   /// Last layout: the window size it was laid out for, pixels.
   glm::ivec2 windowSize() const { return window_; }
+  /// Last layout: the insets it kept clear at the window's edges, pixels (all 0 unless it
+  /// keeps in the safe area).
+  engine::ScreenInsets keptInsets() const { return kept_; }
   /// Last layout: every active object, in draw order.
   const std::vector<UiNode>& nodes() const { return nodes_; }
   /// Last layout: the enabled graphics of the nodes, in draw order.
@@ -113,6 +122,7 @@ class Canvas : public engine::Component {
   float scale_ = 1.0f;
   glm::vec2 size_{1920.0f, 1080.0f};
   glm::ivec2 window_{1920, 1080};
+  engine::ScreenInsets kept_;
   std::vector<UiNode> nodes_;
   std::vector<Graphic*> graphics_;
 };

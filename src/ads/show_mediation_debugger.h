@@ -1,0 +1,20 @@
+#pragma once
+
+#include "platform/engine/component.h"
+#include "platform/engine/ref.h"
+#include "platform/ui/button.h"
+
+namespace trailhead::ads {
+
+/// Diagnostics: a button that opens network B's mediation debugger. Main thread only.
+class ShowMediationDebugger : public engine::Component {
+ public:
+  /// Authored; when empty, the button on the same object.
+  engine::Ref<ui::Button> _button;
+
+ protected:
+  /// Main thread, on waking: listens to the button.
+  void Awake() override;
+};
+
+}  // namespace trailhead::ads
