@@ -23,7 +23,9 @@ GameObject& BuildCounter() {
   ui::Canvas& canvas = ui::UiFactory::CreateCanvas("CanvasBlackAdsCounter", CounterSortingOrder);
   GameObject& screen = DimmedScreen("AdCounterScreen", canvas.gameObject(), 0.45f);
   // A warning, not a wall: touches reach the driving controls below.
-  screen.GetComponent<ui::Image>()->raycastTarget = false;
+  for (const auto& child : screen.children()) {
+    if (auto* dim = child->GetComponent<ui::Image>()) dim->raycastTarget = false;
+  }
   GameObject& card = Card(screen, cardShape, CounterCardSize, 1.0f);
   ui::Image& cardImage = *card.GetComponent<ui::Image>();
   cardImage.color = White();
