@@ -451,7 +451,17 @@ engine::GameObject& LevelObjects::Destination(const LevelDestination& destinatio
   engine::GameObject& object = engine::GameObject::Create("Destination", &parent_);
   object.transform.SetPositionAndRotation({xz.x, terrain_.HeightAt(xz.x, xz.y), xz.y},
                                           engine::EulerToQuat({0.0f, parking.pose.yawDeg, 0.0f}));
-  AddMesh(object, DestinationMesh(destination.kind));
+  DestinationModel model = BuildDestination(destination.kind);
+  AddMesh(object, std::move(model.mesh));
+  // Static boxes on the scenery layer: the jeep stops at the walls, and routes, which never
+  // plan into the set-piece, stay as they were.
+  for (const DestinationSolid& solid : model.solids) {
+    engine::GameObject& part = engine::GameObject::Create("Solid", &object);
+    part.layer = physics::Layers::Scenery;
+    part.transform.SetLocalPosition(solid.centreM);
+    part.transform.SetLocalRotation(engine::EulerToQuat({0.0f, solid.yawDeg, 0.0f}));
+    part.AddComponent<physics::BoxCollider>().SetSize(solid.sizeM);
+  }
   return object;
 }
 
