@@ -2,6 +2,7 @@
 
 #include "content/intro_carriers.h"
 #include "content/level_destination.h"
+#include "content/level_ground.h"
 
 #include <algorithm>
 #include <cmath>
@@ -407,6 +408,40 @@ engine::GameObject& LevelObjects::Pedestrian(const LevelPedestrian& pedestrian, 
   walker.AddComponent<world::PoliceManWalker>();
   walker.AddComponent<world::PoliceHitDetect>();
   return walker;
+}
+
+engine::GameObject& LevelObjects::FenceLine(const LevelFence& fence, int mode, int index) {
+  engine::GameObject& line = engine::GameObject::Create("Fence " + std::to_string(index), &parent_);
+  AddMesh(line, FenceMesh(terrain_, fence, mode));
+  // One box per segment piece, standing from below the lower end to above the higher one, so
+  // that it closes the way on a slope too; static, so that routes go round it.
+  constexpr float PieceM = 6.0f;
+  constexpr float HeightM = 1.4f;
+  constexpr float BuriedM = 0.5f;
+  for (std::size_t s = 1; s < fence.pointsM.size(); ++s) {
+    const glm::vec2 a = fence.pointsM[s - 1];
+    const glm::vec2 b = fence.pointsM[s];
+    const float length = glm::length(b - a);
+    if (length <= 0.0f) continue;
+    const int pieces = std::max(1, static_cast<int>(std::ceil(length / PieceM)));
+    const float yaw = glm::degrees(std::atan2(b.x - a.x, b.y - a.y));
+    for (int i = 0; i < pieces; ++i) {
+      const glm::vec2 from = glm::mix(a, b, static_cast<float>(i) / static_cast<float>(pieces));
+      const glm::vec2 to = glm::mix(a, b, static_cast<float>(i + 1) / static_cast<float>(pieces));
+      const glm::vec2 mid = 0.5f * (from + to);
+      const float h0 = terrain_.SurfaceHeightAt(from.x, from.y);
+      const float h1 = terrain_.SurfaceHeightAt(to.x, to.y);
+      const float hm = terrain_.SurfaceHeightAt(mid.x, mid.y);
+      const float low = std::min({h0, h1, hm}) - BuriedM;
+      const float high = std::max({h0, h1, hm}) + HeightM;
+      engine::GameObject& piece = engine::GameObject::Create("Panel", &line);
+      piece.transform.SetPositionAndRotation({mid.x, 0.5f * (low + high), mid.y},
+                                             engine::EulerToQuat({0.0f, yaw, 0.0f}));
+      piece.AddComponent<physics::BoxCollider>().SetSize(
+          {0.3f, high - low, length / static_cast<float>(pieces)});
+    }
+  }
+  return line;
 }
 
 engine::GameObject& LevelObjects::Parking(const LevelBox& box) {

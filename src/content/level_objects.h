@@ -41,6 +41,8 @@ class LevelObjects {
   /// "Pedestrian i": a policeman looping his path (`nav::PathFollower`), with a 3 m trigger
   /// zone, a solid kinematic body, `world::PoliceManWalker` and `world::PoliceHitDetect`.
   engine::GameObject& Pedestrian(const LevelPedestrian& pedestrian, int index);
+  /// "Fence i": posts and rails along the points, a static box collider per panel.
+  engine::GameObject& FenceLine(const LevelFence& fence, int mode, int index);
   /// "ParkingPoint", tagged so, authored inactive.
   engine::GameObject& Parking(const LevelBox& box);
   /// "Destination": the set-piece beyond the far end of the parking bay, facing it. Scenery

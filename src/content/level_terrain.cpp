@@ -149,10 +149,28 @@ bool OnIcePad(const glm::vec2& xz, const std::vector<LevelPad>& pads) {
   return false;
 }
 
+// Wet and dark where it is mud, grey with grit where it is rough, in each mode's own tones.
+glm::vec4 PatchColor(int mode, GroundKind kind) {
+  const bool mud = kind == GroundKind::Mud;
+  switch (mode) {
+    case 1:
+      return mud ? Rgb(0x7A4E30) : Rgb(0x8E7155);
+    case 2:
+      return mud ? Rgb(0x7D8A99) : Rgb(0x8A929C);
+    default:
+      return mud ? Rgb(0x45301F) : Rgb(0x6E6A50);
+  }
+}
+
 class GroundPainter {
  public:
-  GroundPainter(const physics::TerrainData& terrain, int mode, std::vector<LevelPad> pads)
-      : terrain_(terrain), colors_(ColorsOf(mode)), pads_(std::move(pads)) {}
+  GroundPainter(const physics::TerrainData& terrain, int mode, std::vector<LevelPad> pads,
+                std::vector<LevelGroundPatch> patches = {})
+      : terrain_(terrain),
+        mode_(mode),
+        colors_(ColorsOf(mode)),
+        pads_(std::move(pads)),
+        patches_(std::move(patches)) {}
 
   glm::vec4 operator()(const glm::vec3& centre, const glm::vec3& normal, int cellX, int cellZ,
                        int half) const {
@@ -185,12 +203,22 @@ class GroundPainter {
     // through it does not show; beyond, the road's shoulder blends into the ground.
     const float road = RoadEdgeDistanceM(terrain_, xz);
     color = glm::mix(color, colors_.bank, bank);
+    for (const LevelGroundPatch& marked : patches_) {
+      const float cover = GroundPatchCover(marked, xz);
+      if (cover <= 0.0f) continue;
+      // Mud shows puddled faces, a darker shade here and there.
+      const float puddle =
+          marked.kind == GroundKind::Mud && Patches(xz, 5.0f) > 0.62f ? 0.8f : 1.0f;
+      color = glm::mix(color, Shade(PatchColor(mode_, marked.kind), puddle), cover);
+    }
     return road < -0.5f ? colors_.road : color;
   }
 
   const physics::TerrainData& terrain_;
+  int mode_;
   ModeColors colors_;
   std::vector<LevelPad> pads_;
+  std::vector<LevelGroundPatch> patches_;
 };
 
 // Resamples a polyline every `step` metres so that a ribbon laid on it follows the ground.
@@ -393,7 +421,7 @@ std::vector<render::Mesh> HeightfieldTiles(const physics::TerrainData& terrain,
 
 std::vector<render::Mesh> LevelGroundTiles(const physics::TerrainData& terrain,
                                            const LevelDefinition& level) {
-  const GroundPainter paint(terrain, level.mode, level.terrain.pads);
+  const GroundPainter paint(terrain, level.mode, level.terrain.pads, level.groundPatches);
   return HeightfieldTiles(
       terrain,
       [&paint](const glm::vec3& centre, const glm::vec3& normal, int x, int z, int half) {
@@ -495,7 +523,7 @@ void Strip(render::Mesh& mesh, const physics::TerrainData& terrain,
 
 std::vector<render::Mesh> LevelDistantGroundTiles(const physics::TerrainData& terrain,
                                                   const LevelDefinition& level) {
-  const GroundPainter paint(terrain, level.mode, level.terrain.pads);
+  const GroundPainter paint(terrain, level.mode, level.terrain.pads, level.groundPatches);
   return HeightfieldTilesCoarse(
       terrain,
       [&paint](const glm::vec3& centre, const glm::vec3& normal, int x, int z, int half) {
