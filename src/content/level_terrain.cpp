@@ -162,6 +162,28 @@ glm::vec4 PatchColor(int mode, GroundKind kind) {
   }
 }
 
+// As RoadEdgeDistanceM, but beyond a road's two ends nothing counts as on it: the ribbon stops
+// square there, and ground faces painted the road's colour round its end would show as a
+// jagged point.
+float RibbonEdgeDistanceM(const physics::TerrainData& terrain, const glm::vec2& xz) {
+  float best = std::numeric_limits<float>::max();
+  for (const physics::TerrainRoad& road : terrain.roads) {
+    if (road.points.size() < 2) continue;
+    const std::size_t last = road.points.size() - 1;
+    for (std::size_t i = 0; i < last; ++i) {
+      const glm::vec2 a = road.points[i];
+      const glm::vec2 ab = road.points[i + 1] - a;
+      const float length2 = glm::dot(ab, ab);
+      if (length2 <= 0.0f) continue;
+      const float t = glm::dot(xz - a, ab) / length2;
+      if ((i == 0 && t < 0.0f) || (i + 1 == last && t > 1.0f)) continue;
+      best = std::min(best,
+                      glm::length(xz - (a + ab * std::clamp(t, 0.0f, 1.0f))) - 0.5f * road.widthM);
+    }
+  }
+  return best;
+}
+
 class GroundPainter {
  public:
   GroundPainter(const physics::TerrainData& terrain, int mode, std::vector<LevelPad> pads,
@@ -201,7 +223,7 @@ class GroundPainter {
     color = glm::mix(color, colors_.steep, glm::smoothstep(0.93f, 0.82f, normal.y));
     // Under the road's own mesh the ground takes the road's colour, so that a face peeking
     // through it does not show; beyond, the road's shoulder blends into the ground.
-    const float road = RoadEdgeDistanceM(terrain_, xz);
+    const float road = RibbonEdgeDistanceM(terrain_, xz);
     color = glm::mix(color, colors_.bank, bank);
     for (const LevelGroundPatch& marked : patches_) {
       const float cover = GroundPatchCover(marked, xz);
@@ -235,6 +257,86 @@ std::vector<glm::vec2> Resample(const std::vector<glm::vec2>& points, float step
   return out;
 }
 
+// Sharp turns bank a little, their outside edge up, as a graded road's would: up to this much
+// at this radius and tighter, nothing on bends wider than the other.
+constexpr float MaxBankDeg = 4.0f;
+constexpr float FullBankRadiusM = 25.0f;
+constexpr float NoBankRadiusM = 90.0f;
+constexpr float BankBlendM = 6.0f;
+
+// The bank at each point of a resampled road, degrees, positive where the road turns left
+// (its right side, the outside, up).
+std::vector<float> BankAngles(const std::vector<glm::vec2>& points) {
+  std::vector<float> raw(points.size(), 0.0f);
+  for (std::size_t i = 1; i + 1 < points.size(); ++i) {
+    const glm::vec2 in = points[i] - points[i - 1];
+    const glm::vec2 out = points[i + 1] - points[i];
+    const float lengths = glm::length(in) + glm::length(out);
+    if (glm::length(in) < 1e-3f || glm::length(out) < 1e-3f) continue;
+    const float cross = in.x * out.y - in.y * out.x;
+    const float turn = std::atan2(cross, glm::dot(in, out));
+    const float curvature = std::abs(turn) / (0.5f * lengths);  // 1 / radius
+    const float share = glm::clamp(
+        (curvature - 1.0f / NoBankRadiusM) / (1.0f / FullBankRadiusM - 1.0f / NoBankRadiusM), 0.0f,
+        1.0f);
+    raw[i] = std::copysign(MaxBankDeg * share, cross);
+  }
+  // Eased in and out over the neighbouring samples, so that the road twists gradually.
+  std::vector<float> banks(points.size(), 0.0f);
+  for (std::size_t i = 0; i < points.size(); ++i) {
+    float sum = 0.0f;
+    float weights = 0.0f;
+    for (int k = -2; k <= 2; ++k) {
+      const auto j = static_cast<std::ptrdiff_t>(i) + k;
+      if (j < 0 || j >= static_cast<std::ptrdiff_t>(points.size())) continue;
+      const float w = 3.0f - static_cast<float>(std::abs(k));
+      sum += w * raw[static_cast<std::size_t>(j)];
+      weights += w;
+    }
+    banks[i] = sum / weights;
+  }
+  return banks;
+}
+
+// Tilts the flat part of each road across by its bank, and its verges with it, fading back to
+// the ground beyond them.
+void BankRoads(physics::TerrainData& terrain) {
+  for (const physics::TerrainRoad& road : terrain.roads) {
+    const std::vector<glm::vec2> points = Resample(road.points, 4.0f);
+    if (points.size() < 3) continue;
+    const std::vector<float> banks = BankAngles(points);
+    const float half = 0.5f * road.widthM;
+    const float reach = half + BankBlendM;
+    for (int z = 0; z < terrain.resolution; ++z) {
+      for (int x = 0; x < terrain.resolution; ++x) {
+        const glm::vec3 v = terrain.VertexPosition(x, z);
+        const glm::vec2 p(v.x, v.z);
+        float best = reach;
+        float side = 0.0f;
+        float bank = 0.0f;
+        for (std::size_t i = 0; i + 1 < points.size(); ++i) {
+          const glm::vec2 ab = points[i + 1] - points[i];
+          const float length2 = glm::dot(ab, ab);
+          if (length2 <= 0.0f) continue;
+          const float t = std::clamp(glm::dot(p - points[i], ab) / length2, 0.0f, 1.0f);
+          const glm::vec2 offset = p - (points[i] + ab * t);
+          const float distance = glm::length(offset);
+          if (distance >= best) continue;
+          best = distance;
+          // Right of forward in the left-handed world (+Z forward, +X right).
+          const glm::vec2 right = glm::normalize(glm::vec2(ab.y, -ab.x));
+          side = glm::dot(offset, right);
+          bank = glm::mix(banks[i], banks[i + 1], t);
+        }
+        if (best >= reach || bank == 0.0f) continue;
+        const float fade = 1.0f - glm::smoothstep(half, reach, best);
+        HeightRef(terrain, x, z) +=
+            fade * std::tan(glm::radians(bank)) * std::clamp(side, -half, half);
+      }
+    }
+  }
+}
+
 }  // namespace
 
 LevelGround GenerateLevelGround(const LevelDefinition& level) {
@@ -255,6 +357,7 @@ LevelGround GenerateLevelGround(const LevelDefinition& level) {
     pressed.widthM = road.widthM;
     terrain->AddRoad(pressed);
   }
+  BankRoads(*terrain);
   const auto addPad = [&](const glm::vec2& xz, float radius, float blend) {
     physics::TerrainPad pad;
     pad.centerXZ = xz;

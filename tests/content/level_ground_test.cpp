@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <optional>
 
 #include "content/level_ground.h"
+#include "content/level_terrain.h"
 #include "platform/physics/terrain.h"
 #include "platform/vehicle/car_controller.h"
 #include "platform/vehicle/driving_input.h"
@@ -53,6 +56,32 @@ TEST(LevelGroundDrag, HoldsBackOnlyTheWheelsOnMarkedGroundByItsKindAndTheSpeed) 
   };
   for (const Case& c : cases)
     EXPECT_NEAR(drag.DecelerationMps2(c.wheels, r, c.speed), c.expected, 1e-4f) << c.what;
+}
+
+// A road north, a right-hand quarter turn of 20 m radius round (60, 70), then east, on flat
+// ground: the turn banks, its outside edge up; the straight stays level across.
+TEST(LevelRoadBank, ASharpTurnTiltsItsOutsideUpAndAStraightStaysLevel) {
+  json document = SmallLevel();
+  document["terrain"]["amplitudeM"] = 0;
+  json points = json::array({{40, 44}, {40, 70}});
+  for (int deg = 175; deg >= 90; deg -= 5) {
+    const float a = glm::radians(static_cast<float>(deg));
+    points.push_back({60.0f + 20.0f * std::cos(a), 70.0f + 20.0f * std::sin(a)});
+  }
+  points.push_back({130, 90});
+  document["terrain"]["roads"][0]["points"] = points;
+  std::string error;
+  const std::optional<LevelDefinition> level = LevelDefinition::Parse(document, &error);
+  ASSERT_TRUE(level.has_value()) << error;
+  const physics::TerrainData& ground = *GenerateLevelGround(*level).terrain;
+  const auto height = [&](glm::vec2 p) { return ground.HeightAt(p.x, p.y); };
+  const glm::vec2 centre(60, 70);
+  const glm::vec2 middle = centre + 20.0f * glm::normalize(glm::vec2(-1, 1));
+  const glm::vec2 out = glm::normalize(middle - centre);
+  const float rise = height(middle + 3.0f * out) - height(middle - 3.0f * out);
+  EXPECT_GT(rise, 0.2f) << "outside up";
+  EXPECT_LT(rise, 2.0f * 3.0f * std::tan(glm::radians(6.0f))) << "by a few degrees only";
+  EXPECT_NEAR(height({37, 52}), height({43, 52}), 0.03f) << "the straight lies level across";
 }
 
 // A jeep driven flat out from a standstill north along x = 70, off the small level's road, on
