@@ -250,6 +250,15 @@ LevelFence ReadFence(const JsonValue& value) {
   return fence;
 }
 
+LevelBridge ReadBridge(const JsonValue& value) {
+  LevelBridge bridge;
+  if (!value.ExpectObject()) return bridge;
+  ReadVector(value, "fromXZM", &bridge.fromXZM, Required);
+  ReadVector(value, "toXZM", &bridge.toXZM, Required);
+  ReadNumber(value, "widthM", &bridge.widthM);
+  return bridge;
+}
+
 LevelDefinition ReadLevel(const JsonValue& document) {
   LevelDefinition level;
   if (!document.ExpectObject()) return level;
@@ -283,6 +292,7 @@ LevelDefinition ReadLevel(const JsonValue& document) {
   document.ReadList("pedestrians", &level.pedestrians, Optional, ReadPedestrian);
   document.ReadList("groundPatches", &level.groundPatches, Optional, ReadGroundPatch);
   document.ReadList("fences", &level.fences, Optional, ReadFence);
+  document.ReadList("bridges", &level.bridges, Optional, ReadBridge);
   return level;
 }
 
@@ -351,6 +361,7 @@ constexpr CountLimit CountLimits[] = {
     {"/terrain/pads", [](const LevelDefinition& l) { return l.terrain.pads.size(); }, 64},
     {"/groundPatches", [](const LevelDefinition& l) { return l.groundPatches.size(); }, 64},
     {"/fences", [](const LevelDefinition& l) { return l.fences.size(); }, 64},
+    {"/bridges", [](const LevelDefinition& l) { return l.bridges.size(); }, 16},
 };
 constexpr std::size_t MaxPathPoints = 1024;  // a road's or a walker's points
 
@@ -565,6 +576,41 @@ void CheckGround(const LevelDefinition& level, Problems& problems) {
   }
 }
 
+// A bridge a jeep fits on and drives over in a few seconds, its ends on dry ground.
+struct BridgeLimit {
+  float minWidthM, maxWidthM, minLengthM, maxLengthM;
+};
+constexpr BridgeLimit BridgeLimits{4.0f, 12.0f, 10.0f, 150.0f};
+
+void CheckBridges(const LevelDefinition& level, Problems& problems) {
+  for (std::size_t i = 0; i < level.bridges.size(); ++i) {
+    const std::string at = Index("/bridges", i);
+    const LevelBridge& bridge = level.bridges[i];
+    if (!(bridge.widthM >= BridgeLimits.minWidthM && bridge.widthM <= BridgeLimits.maxWidthM))
+      problems.Add(at + "/widthM", "must be from 4 to 12 m");
+    const float length = glm::length(bridge.toXZM - bridge.fromXZM);
+    if (!(length >= BridgeLimits.minLengthM && length <= BridgeLimits.maxLengthM)) {
+      problems.Add(at, "must span from 10 to 150 m");
+      continue;
+    }
+    bool wet = false;
+    for (const auto& [end, field] :
+         {std::pair{bridge.fromXZM, "/fromXZM"}, std::pair{bridge.toXZM, "/toXZM"}}) {
+      CheckInside(level, end, at + field, problems);
+      if (UnderWater(level, Footprint(end))) problems.Add(at + field, "must stand on dry ground");
+    }
+    const int samples = static_cast<int>(std::ceil(length));
+    for (int s = 0; s <= samples && !wet; ++s) {
+      const glm::vec2 p = glm::mix(bridge.fromXZM, bridge.toXZM,
+                                   static_cast<float>(s) / static_cast<float>(samples));
+      for (const LevelWater& water : level.failZones)
+        wet = wet || (glm::all(glm::greaterThanEqual(p, water.minXZM)) &&
+                      glm::all(glm::lessThanEqual(p, water.maxXZM)));
+    }
+    if (!wet) problems.Add(at, "crosses no water");
+  }
+}
+
 }  // namespace
 
 const GroundDrag& GroundDragOf(GroundKind kind) {
@@ -683,6 +729,7 @@ std::vector<std::string> LevelDefinition::Validate(const std::string& file) cons
   CheckZones(*this, problems);
   CheckActors(*this, problems);
   CheckGround(*this, problems);
+  CheckBridges(*this, problems);
   if (cargo && (cargo->count < 1 || cargo->count > 6))
     problems.Add("/cargo/count", "must be from 1 to 6 pieces");
   if (destination && !(destination->distanceM >= 8.0f && destination->distanceM <= 40.0f))

@@ -151,6 +151,14 @@ struct LevelFence {
   std::vector<glm::vec2> pointsM;
 };
 
+/// A drivable bridge over water: a deck with solid rails from one dry bank to the other, rising
+/// in a gentle arch so that it clears the water.
+struct LevelBridge {
+  glm::vec2 fromXZM{0.0f};
+  glm::vec2 toXZM{0.0f};
+  float widthM = 6.0f;
+};
+
 /// A pedestrian walking a loop through ground points, back to the first after the last.
 struct LevelPedestrian {
   std::vector<glm::vec2> pointsM;
@@ -184,6 +192,7 @@ struct LevelDefinition {
   std::vector<LevelPedestrian> pedestrians;
   std::vector<LevelGroundPatch> groundPatches;
   std::vector<LevelFence> fences;
+  std::vector<LevelBridge> bridges;
 
   /// Reads the level document a reader has parsed; nullopt with "<file>: <JSON pointer>: <why>"
   /// in `error` when it is not one. Unknown keys are ignored.

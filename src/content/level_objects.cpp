@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 #include <glm/gtc/matrix_transform.hpp>
 
@@ -442,6 +443,69 @@ engine::GameObject& LevelObjects::FenceLine(const LevelFence& fence, int mode, i
     }
   }
   return line;
+}
+
+engine::GameObject& LevelObjects::Bridge(const LevelBridge& bridge, int index) {
+  constexpr float PieceM = 4.0f;
+  constexpr float DeckM = 0.35f;
+  constexpr float RailM = 0.9f;
+  constexpr float ClearM = 0.9f;  // deck over the highest water it crosses
+  engine::GameObject& root =
+      engine::GameObject::Create("Bridge " + std::to_string(index), &parent_);
+  const glm::vec2 a = bridge.fromXZM;
+  const glm::vec2 b = bridge.toXZM;
+  const float length = glm::length(b - a);
+  const float ha = terrain_.SurfaceHeightAt(a.x, a.y);
+  const float hb = terrain_.SurfaceHeightAt(b.x, b.y);
+  // Arched just enough that its middle clears the water by ClearM: the ends stay at the banks.
+  float arch = 0.0f;
+  const int samples = std::max(2, static_cast<int>(length));
+  for (int s = 1; s < samples; ++s) {
+    const float t = static_cast<float>(s) / static_cast<float>(samples);
+    const glm::vec2 p = glm::mix(a, b, t);
+    if (const std::optional<float> water = terrain_.WaterHeightAt(p.x, p.y)) {
+      const float shape = 4.0f * t * (1.0f - t);
+      arch = std::max(arch, (*water + ClearM - glm::mix(ha, hb, t)) / std::max(shape, 0.3f));
+    }
+  }
+  const auto top = [&](float t) {
+    const glm::vec2 p = glm::mix(a, b, t);
+    return glm::vec3(p.x, glm::mix(ha, hb, t) + arch * 4.0f * t * (1.0f - t) + 0.05f, p.y);
+  };
+  render::Mesh mesh;
+  const glm::vec4 plank = Rgb(0x8A6440);
+  const glm::vec4 rail = Rgb(Post);
+  const int pieces = std::max(1, static_cast<int>(std::ceil(length / PieceM)));
+  const float half = 0.5f * bridge.widthM;
+  for (int i = 0; i < pieces; ++i) {
+    // The end pieces reach a metre onto the bank, so that the wheels roll on without a step.
+    const float t0 = static_cast<float>(i) / static_cast<float>(pieces);
+    const float t1 = static_cast<float>(i + 1) / static_cast<float>(pieces);
+    glm::vec3 p0 = top(t0);
+    glm::vec3 p1 = top(t1);
+    const glm::vec3 along = glm::normalize(p1 - p0);
+    if (i == 0) p0 -= along;
+    if (i + 1 == pieces) p1 += along;
+    const glm::vec3 right = glm::normalize(glm::cross(glm::vec3(0.0f, 1.0f, 0.0f), along));
+    const glm::vec3 up = glm::cross(along, right);
+    const glm::quat turn = glm::quat_cast(glm::mat3(right, up, along));
+    const float span = glm::length(p1 - p0) + 0.05f;
+    const glm::vec3 middle = 0.5f * (p0 + p1);
+    const auto box = [&](const glm::vec3& offset, const glm::vec3& size, const glm::vec4& color) {
+      const glm::vec3 centre = middle + right * offset.x + up * offset.y;
+      engine::GameObject& part = engine::GameObject::Create("Piece", &root);
+      part.transform.SetPositionAndRotation(centre, turn);
+      part.AddComponent<physics::BoxCollider>().SetSize(size);
+      glm::mat4 frame = glm::mat4_cast(turn);
+      frame[3] = glm::vec4(centre, 1.0f);
+      MeshBuilder::Append(mesh, MeshBuilder::Box(size, color), frame);
+    };
+    box({0.0f, -0.5f * DeckM, 0.0f}, {bridge.widthM, DeckM, span}, plank);
+    for (const float side : {-1.0f, 1.0f})
+      box({side * (half - 0.1f), 0.5f * RailM, 0.0f}, {0.2f, RailM, span}, rail);
+  }
+  AddMesh(root, std::move(mesh));
+  return root;
 }
 
 engine::GameObject& LevelObjects::Parking(const LevelBox& box) {

@@ -136,6 +136,8 @@ void AddZones(LevelObjects& objects, const PreparedLevel& level) {
     objects.Pedestrian(d.pedestrians[i], static_cast<int>(i));
   for (std::size_t i = 0; i < d.fences.size(); ++i)
     objects.FenceLine(d.fences[i], d.mode, static_cast<int>(i));
+  for (std::size_t i = 0; i < d.bridges.size(); ++i)
+    objects.Bridge(d.bridges[i], static_cast<int>(i));
 }
 
 void AddGroundPatches(engine::GameObject& root, const PreparedLevel& level) {

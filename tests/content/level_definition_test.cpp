@@ -31,6 +31,10 @@ json Fence(const std::vector<glm::vec2>& points) {
   return json::array({{{"points", list}}});
 }
 
+json Bridge(glm::vec2 from, glm::vec2 to, float width) {
+  return json::array({{{"fromXZM", {from.x, from.y}}, {"toXZM", {to.x, to.y}}, {"widthM", width}}});
+}
+
 TEST(LevelFormat, MissingOrWrongTypedFieldsAreRefusedNamingTheField) {
   const json good = SmallLevel();
   std::string error;
@@ -120,6 +124,13 @@ TEST(LevelFormat, ValidationNamesTheFileAndTheFieldOfEachProblem) {
       {With(good, "/fences", Fence({{100, 60}})), "/fences/0/points: needs at least 2 points"},
       {With(good, "/fences", Fence({{100, 60}, {100, 60.5f}})),
        "/fences/0/points/1: must lie from 1 to 200 m"},
+      {With(good, "/bridges", Bridge({50, 30}, {100, 30}, 6)), "/bridges/0: crosses no water"},
+      {With(good, "/bridges", Bridge({70, 100}, {100, 100}, 6)),
+       "/bridges/0/fromXZM: must stand on dry ground"},
+      {With(good, "/bridges", Bridge({50, 100}, {100, 100}, 3)),
+       "/bridges/0/widthM: must be from 4 to 12 m"},
+      {With(good, "/bridges", Bridge({50, 100}, {55, 100}, 6)),
+       "/bridges/0: must span from 10 to 150 m"},
       {With(good, "/fences", Fence({{100, 1}, {199, 199}})),
        "/fences/0/points/1: must lie from 1 to 200 m"},
   };

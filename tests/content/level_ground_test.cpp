@@ -131,5 +131,33 @@ TEST_F(OffRoad, MudCostsMoreTimeThanRoughGroundAndAFenceClosesTheWay) {
       << "the fence holds the jeep";
 }
 
+// Across the small level's pond (x 60 to 90) from its west bank to its east bank.
+TEST(LevelBridge, AJeepDrivesAcrossTheDeckAndStaysClearOfTheWater) {
+  trailhead::testing::TempDir dir;
+  json level = SmallLevel();
+  level["bridges"] = json::parse(R"([{"fromXZM": [50, 100], "toXZM": [102, 100], "widthM": 6}])");
+  WriteJson(dir.path() / "Levels" / "Bridge.json", level);
+  LevelRig rig{dir.path()};
+  engine::GameObject* root = rig.Level("Bridge");
+  ASSERT_NE(root, nullptr);
+  ASSERT_NE(root->transform.Find("Bridge 0"), nullptr);
+  const float water = root->transform.Find("Water 0")->position().y;
+  engine::GameObject& pose = engine::GameObject::Create("Pose");
+  pose.transform.SetPositionAndRotation({42.0f, 1.5f, 100.0f},
+                                        engine::EulerToQuat({0.0f, 90.0f, 0.0f}));
+  engine::GameObject& jeep = rig.Jeep(pose.transform);
+  jeep.GetComponent<vehicle::DrivingInput>()->SetEnabled(false);
+  jeep.GetComponent<vehicle::CarController>()->SetInput(0.0f, 0.6f, 0.0f, false);
+  float lowest = 1e9f;
+  for (int frame = 0; frame < 60 * 15 && jeep.transform.position().x < 110.0f; ++frame) {
+    rig.Step(1.0f / 60.0f);
+    const glm::vec3 at = jeep.transform.position();
+    if (at.x > 60.0f && at.x < 90.0f) lowest = std::min(lowest, at.y);
+  }
+  EXPECT_GT(jeep.transform.position().x, 110.0f) << "over to the far bank";
+  EXPECT_GT(lowest, water + 0.5f) << "on the deck all the way over the pond";
+  EXPECT_NEAR(jeep.transform.position().z, 100.0f, 2.5f) << "kept on the deck by its rails";
+}
+
 }  // namespace
 }  // namespace trailhead::content
