@@ -594,9 +594,12 @@ glm::vec3 GroundNormal(const physics::TerrainData& terrain, glm::vec2 p) {
 void Strip(render::Mesh& mesh, const physics::TerrainData& terrain,
            const std::vector<RoadFrame>& frames, glm::vec2 offsets, glm::vec2 lifts,
            const std::function<glm::vec4(glm::vec2 xz, int edge)>& color,
-           std::optional<glm::vec2> plane = std::nullopt) {
+           std::optional<glm::vec2> plane = std::nullopt,
+           const std::vector<float>* raise = nullptr) {
   const auto first = static_cast<std::uint32_t>(mesh.vertices.size());
-  for (const RoadFrame& frame : frames) {
+  for (std::size_t f = 0; f < frames.size(); ++f) {
+    const RoadFrame& frame = frames[f];
+    const float extra = raise != nullptr ? (*raise)[f] : 0.0f;
     const auto groundAt = [&](float offset) {
       const glm::vec2 at = frame.centre + frame.side * (offset * frame.mitre);
       return terrain.SurfaceHeightAt(at.x, at.y);
@@ -609,7 +612,7 @@ void Strip(render::Mesh& mesh, const physics::TerrainData& terrain,
         y = glm::mix(groundAt(plane->x), groundAt(plane->y), t) + lifts[edge];
       }
       mesh.vertices.push_back(
-          {{xz.x, y, xz.y}, GroundNormal(terrain, xz), color(xz, edge), {xz.x, xz.y}});
+          {{xz.x, y + extra, xz.y}, GroundNormal(terrain, xz), color(xz, edge), {xz.x, xz.y}});
     }
   }
   for (std::uint32_t i = 0; i + 1 < frames.size(); ++i) {
@@ -666,10 +669,23 @@ render::Mesh LevelRoadMesh(const physics::TerrainData& terrain, int mode) {
           [&](glm::vec2 xz, int edge) { return edge == 1 ? blend(xz) : surface; });
     Strip(mesh, terrain, frames, {mid, outer}, {ShoulderLiftM, ShoulderLiftM},
           [&](glm::vec2 xz, int edge) { return edge == 1 ? groundAt(xz) : blend(xz); });
+    // Where the road's faces twist (a sharp or banked turn), a rut's own faces cut through
+    // them along another diagonal and sink out of sight in places: it rides higher there.
+    std::vector<float> twist(frames.size(), 0.0f);
+    const auto across = [&](const RoadFrame& f) {
+      const glm::vec2 l = f.centre - f.side * (inner * f.mitre);
+      const glm::vec2 r = f.centre + f.side * (inner * f.mitre);
+      return terrain.SurfaceHeightAt(r.x, r.y) - terrain.SurfaceHeightAt(l.x, l.y);
+    };
+    for (std::size_t i = 0; i + 1 < frames.size(); ++i) {
+      const float t = 0.5f * std::abs(across(frames[i + 1]) - across(frames[i]));
+      twist[i] = std::max(twist[i], t);
+      twist[i + 1] = std::max(twist[i + 1], t);
+    }
     for (const float centre : {-RutHalfTrackM, RutHalfTrackM}) {
-      const glm::vec2 across(centre - 0.5f * RutWidthM, centre + 0.5f * RutWidthM);
-      Strip(mesh, terrain, frames, across, glm::vec2(RoadLiftM + RutLiftM), fixed(rut),
-            glm::vec2(-inner, inner));
+      const glm::vec2 band(centre - 0.5f * RutWidthM, centre + 0.5f * RutWidthM);
+      Strip(mesh, terrain, frames, band, glm::vec2(RoadLiftM + RutLiftM), fixed(rut),
+            glm::vec2(-inner, inner), &twist);
     }
   }
   mesh.MarkChanged();
