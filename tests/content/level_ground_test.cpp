@@ -73,7 +73,8 @@ TEST(LevelRoadBank, ASharpTurnTiltsItsOutsideUpAndAStraightStaysLevel) {
   std::string error;
   const std::optional<LevelDefinition> level = LevelDefinition::Parse(document, &error);
   ASSERT_TRUE(level.has_value()) << error;
-  const physics::TerrainData& ground = *GenerateLevelGround(*level).terrain;
+  const LevelGround generated = GenerateLevelGround(*level);
+  const physics::TerrainData& ground = *generated.terrain;
   const auto height = [&](glm::vec2 p) { return ground.HeightAt(p.x, p.y); };
   const glm::vec2 centre(60, 70);
   const glm::vec2 middle = centre + 20.0f * glm::normalize(glm::vec2(-1, 1));
