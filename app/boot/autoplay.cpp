@@ -412,7 +412,8 @@ void Autoplay::BeginDriving() {
   levelTime_ = manager->levelInfo->levelTime;
   Log::Info("autoplay: mission started (mode " + std::to_string(mode()) + ", level " +
             std::to_string(level()) + "); driving to the parking point at " + Where(goal) +
-            (cargo ? ", gently: there is cargo on board" : ""));
+            (cargo ? ", gently: there is cargo on board" : "") + " (frame " +
+            std::to_string(engine_.clock().frameCount) + ")");
   driver_.emplace(car, goal, cargo ? DrivingStyle::Gentle() : DrivingStyle::Normal());
   Enter(Stage::Driving);
 }
@@ -431,7 +432,8 @@ void Autoplay::WatchDriving() {
     reward_ = outcomeComplete_ && manager->levelInfo ? manager->levelInfo->levelReward : 0;
     Log::Info(std::string("autoplay: outcome ") + (outcomeComplete_ ? "complete" : "fail") +
               (reason_.empty() ? "" : " (" + reason_ + ")") + " after " + Seconds(seconds_) +
-              " s, reward " + std::to_string(reward_));
+              " s, reward " + std::to_string(reward_) + " (frame " +
+              std::to_string(engine_.clock().frameCount) + ")");
     driver_.reset();
     RouteDriver::Release(input::Input::state());
     Enter(Stage::EndScreen);

@@ -277,9 +277,10 @@ class BackdropBuilder {
   void Trees() {
     const int count = mode_ == 2 ? 110 : 200;
     const float reach = mode_ == 2 ? 220.0f : 300.0f;
-    const glm::vec4 dark = mode_ == 2 ? glm::mix(Rgb(Palette::JungleFoliage), Rgb(0x2F4A3A), 0.5f)
-                                      : Rgb(Palette::JungleFoliage);
-    const glm::vec4 light = mode_ == 2 ? Rgb(0x3D5E4C) : Rgb(Palette::JungleGround);
+    // The snow's pale fog greys a dark, dull green; a deeper, more saturated one keeps its hue
+    // at the far rows.
+    const glm::vec4 dark = mode_ == 2 ? Rgb(0x11603A) : Rgb(Palette::JungleFoliage);
+    const glm::vec4 light = mode_ == 2 ? Rgb(0x1E7F47) : Rgb(Palette::JungleGround);
     std::uint32_t salt = 1000;
     for (int placed = 0, tries = 0; placed < count && tries < count * 6; ++tries) {
       ++salt;

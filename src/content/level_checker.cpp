@@ -1,5 +1,6 @@
 #include "content/level_checker.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <memory>
@@ -44,6 +45,35 @@ void CheckDestinationPlacement(const LevelDefinition& level, const std::string& 
                       std::to_string(i));
     }
   }
+}
+
+// The completion camera shows the parked jeep with the set-piece behind it: it stands behind
+// the jeep's end pose, looking past it, within these limits (the slow orbit then swings it
+// from one side to the other).
+struct ShotLimit {
+  float minDistanceM;
+  float maxDistanceM;
+  float maxOffBehindDeg;
+};
+constexpr ShotLimit CompletionShot{6.0f, 25.0f, 60.0f};
+
+void CheckCompletionShot(const LevelDefinition& level, const std::string& file,
+                         std::vector<std::string>& out) {
+  if (!level.destination) return;
+  const glm::vec2 fromJeep = level.cameraEnd.xzM - level.end.xzM;
+  const float distance = glm::length(fromJeep);
+  if (distance < CompletionShot.minDistanceM || distance > CompletionShot.maxDistanceM) {
+    out.push_back(file + ": /cameraEnd/xzM: must stand 6 to 25 m from the end pose");
+    return;
+  }
+  const float yaw = glm::radians(level.parking.pose.yawDeg);
+  const glm::vec2 behind = -glm::vec2(std::sin(yaw), std::cos(yaw));
+  const float off =
+      glm::degrees(std::acos(std::clamp(glm::dot(behind, fromJeep / distance), -1.0f, 1.0f)));
+  if (off > CompletionShot.maxOffBehindDeg)
+    out.push_back(file +
+                  ": /cameraEnd/xzM: must stand behind the parked jeep, with the destination "
+                  "beyond it");
 }
 
 int CountTriangles(const engine::GameObject& root) {
@@ -209,6 +239,7 @@ void CheckLevels(const std::filesystem::path& contentDir, ContentReport& report)
       }
       const LevelDefinition& definition = level->definition;
       CheckDestinationPlacement(definition, file.string(), report.problems);
+      CheckCompletionShot(definition, file.string(), report.problems);
       if (definition.mode != mode) {
         report.problems.push_back(file.string() + ": /mode: is " + std::to_string(definition.mode) +
                                   " but levels.json lists " + name + " under " + ModeNames[mode] +

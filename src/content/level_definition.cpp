@@ -225,6 +225,40 @@ LevelPedestrian ReadPedestrian(const JsonValue& value) {
   return pedestrian;
 }
 
+LevelGroundPatch ReadGroundPatch(const JsonValue& value) {
+  LevelGroundPatch patch;
+  if (!value.ExpectObject()) return patch;
+  std::string kind;
+  value.Read("kind", &kind, Required);
+  bool known = false;
+  for (const GroundKind k : {GroundKind::Mud, GroundKind::Rough}) {
+    if (kind == GroundDragOf(k).name) {
+      patch.kind = k;
+      known = true;
+    }
+  }
+  if (!known) value.Member("kind").Fail("must be \"mud\" or \"rough\"");
+  ReadVector(value, "xzM", &patch.xzM, Required);
+  ReadNumber(value, "radiusM", &patch.radiusM);
+  return patch;
+}
+
+LevelFence ReadFence(const JsonValue& value) {
+  LevelFence fence;
+  if (!value.ExpectObject()) return fence;
+  fence.pointsM = Points(value, "points", Required);
+  return fence;
+}
+
+LevelBridge ReadBridge(const JsonValue& value) {
+  LevelBridge bridge;
+  if (!value.ExpectObject()) return bridge;
+  ReadVector(value, "fromXZM", &bridge.fromXZM, Required);
+  ReadVector(value, "toXZM", &bridge.toXZM, Required);
+  ReadNumber(value, "widthM", &bridge.widthM);
+  return bridge;
+}
+
 LevelDefinition ReadLevel(const JsonValue& document) {
   LevelDefinition level;
   if (!document.ExpectObject()) return level;
@@ -256,6 +290,9 @@ LevelDefinition ReadLevel(const JsonValue& document) {
   level.parking = ReadBox(document.Require("parking"), {6.0f, 3.0f, 8.0f});
   document.ReadList("props", &level.props, Optional, ReadProp);
   document.ReadList("pedestrians", &level.pedestrians, Optional, ReadPedestrian);
+  document.ReadList("groundPatches", &level.groundPatches, Optional, ReadGroundPatch);
+  document.ReadList("fences", &level.fences, Optional, ReadFence);
+  document.ReadList("bridges", &level.bridges, Optional, ReadBridge);
   return level;
 }
 
@@ -322,6 +359,9 @@ constexpr CountLimit CountLimits[] = {
     {"/pedestrians", [](const LevelDefinition& l) { return l.pedestrians.size(); }, 128},
     {"/terrain/roads", [](const LevelDefinition& l) { return l.terrain.roads.size(); }, 64},
     {"/terrain/pads", [](const LevelDefinition& l) { return l.terrain.pads.size(); }, 64},
+    {"/groundPatches", [](const LevelDefinition& l) { return l.groundPatches.size(); }, 64},
+    {"/fences", [](const LevelDefinition& l) { return l.fences.size(); }, 64},
+    {"/bridges", [](const LevelDefinition& l) { return l.bridges.size(); }, 16},
 };
 constexpr std::size_t MaxPathPoints = 1024;  // a road's or a walker's points
 
@@ -339,6 +379,8 @@ bool CheckCounts(const LevelDefinition& level, Problems& problems) {
           MaxPathPoints);
   for (std::size_t i = 0; i < level.pedestrians.size(); ++i)
     check(Index("/pedestrians", i) + "/points", level.pedestrians[i].pointsM.size(), MaxPathPoints);
+  for (std::size_t i = 0; i < level.fences.size(); ++i)
+    check(Index("/fences", i) + "/points", level.fences[i].pointsM.size(), MaxPathPoints);
   return fits;
 }
 
@@ -472,7 +514,121 @@ void CheckActors(const LevelDefinition& level, Problems& problems) {
   }
 }
 
+// Metres from the flat part of the nearest road; very large without roads.
+float RoadClearanceM(const LevelTerrain& terrain, const glm::vec2& p) {
+  float best = std::numeric_limits<float>::max();
+  for (const LevelRoad& road : terrain.roads) {
+    for (std::size_t i = 1; i < road.pointsM.size(); ++i)
+      best = std::min(
+          best, DistanceToSegment(p, road.pointsM[i - 1], road.pointsM[i]) - 0.5f * road.widthM);
+  }
+  return best;
+}
+
+// What the ground's limits are: a patch from a few metres to a wide field, kept off the trail
+// (so that the way the level means costs no time) and out of the water; a fence beside it.
+constexpr float MinPatchRadiusM = 4.0f;
+constexpr float MaxPatchRadiusM = 40.0f;
+// A patch's edge wanders out to this share of its radius.
+constexpr float PatchReach = 1.15f;
+constexpr float PatchRoadClearanceM = 2.0f;
+constexpr float FenceRoadClearanceM = 3.0f;
+constexpr float MaxFenceSegmentM = 200.0f;
+
+void CheckGround(const LevelDefinition& level, Problems& problems) {
+  for (std::size_t i = 0; i < level.groundPatches.size(); ++i) {
+    const std::string at = Index("/groundPatches", i);
+    const LevelGroundPatch& patch = level.groundPatches[i];
+    CheckInside(level, patch.xzM, at + "/xzM", problems);
+    if (!(patch.radiusM >= MinPatchRadiusM && patch.radiusM <= MaxPatchRadiusM)) {
+      problems.Add(at + "/radiusM", "must be from 4 to 40 m");
+      continue;
+    }
+    if (RoadClearanceM(level.terrain, patch.xzM) < patch.radiusM * PatchReach + PatchRoadClearanceM)
+      problems.Add(at, "reaches onto a road; keep it 2 m clear of the flat part");
+    if (UnderWater(level, {{patch.xzM}, glm::vec3(2.0f * patch.radiusM)}))
+      problems.Add(at, "reaches into the water");
+  }
+  for (std::size_t i = 0; i < level.fences.size(); ++i) {
+    const std::string at = Index("/fences", i);
+    const std::vector<glm::vec2>& points = level.fences[i].pointsM;
+    if (points.size() < 2) problems.Add(at + "/points", "needs at least 2 points");
+    for (std::size_t p = 0; p < points.size(); ++p) {
+      const std::string point = Index(at + "/points", p);
+      CheckInside(level, points[p], point, problems);
+      if (p == 0) continue;
+      const float length = glm::length(points[p] - points[p - 1]);
+      if (!(length >= 1.0f && length <= MaxFenceSegmentM)) {
+        problems.Add(point, "must lie from 1 to 200 m from the point before");
+        continue;
+      }
+      // Sampled every metre: a fence across the trail would close the level.
+      const int samples = static_cast<int>(std::ceil(length));
+      for (int s = 0; s <= samples; ++s) {
+        const glm::vec2 q =
+            glm::mix(points[p - 1], points[p], static_cast<float>(s) / static_cast<float>(samples));
+        if (RoadClearanceM(level.terrain, q) < FenceRoadClearanceM) {
+          problems.Add(point, "the fence up to here comes within 3 m of a road");
+          break;
+        }
+      }
+    }
+  }
+}
+
+// A bridge a jeep fits on and drives over in a few seconds, its ends on dry ground.
+struct BridgeLimit {
+  float minWidthM, maxWidthM, minLengthM, maxLengthM;
+};
+constexpr BridgeLimit BridgeLimits{4.0f, 12.0f, 10.0f, 150.0f};
+
+void CheckBridges(const LevelDefinition& level, Problems& problems) {
+  for (std::size_t i = 0; i < level.bridges.size(); ++i) {
+    const std::string at = Index("/bridges", i);
+    const LevelBridge& bridge = level.bridges[i];
+    if (!(bridge.widthM >= BridgeLimits.minWidthM && bridge.widthM <= BridgeLimits.maxWidthM))
+      problems.Add(at + "/widthM", "must be from 4 to 12 m");
+    const float length = glm::length(bridge.toXZM - bridge.fromXZM);
+    if (!(length >= BridgeLimits.minLengthM && length <= BridgeLimits.maxLengthM)) {
+      problems.Add(at, "must span from 10 to 150 m");
+      continue;
+    }
+    bool wet = false;
+    for (const auto& [end, field] :
+         {std::pair{bridge.fromXZM, "/fromXZM"}, std::pair{bridge.toXZM, "/toXZM"}}) {
+      CheckInside(level, end, at + field, problems);
+      if (UnderWater(level, Footprint(end))) problems.Add(at + field, "must stand on dry ground");
+    }
+    const int samples = static_cast<int>(std::ceil(length));
+    for (int s = 0; s <= samples && !wet; ++s) {
+      const glm::vec2 p = glm::mix(bridge.fromXZM, bridge.toXZM,
+                                   static_cast<float>(s) / static_cast<float>(samples));
+      for (const LevelWater& water : level.failZones)
+        wet = wet || (glm::all(glm::greaterThanEqual(p, water.minXZM)) &&
+                      glm::all(glm::lessThanEqual(p, water.maxXZM)));
+    }
+    if (!wet) problems.Add(at, "crosses no water");
+  }
+}
+
 }  // namespace
+
+const GroundDrag& GroundDragOf(GroundKind kind) {
+  return GroundDrags[kind == GroundKind::Mud ? 0 : 1];
+}
+
+float GroundPatchCover(const LevelGroundPatch& patch, const glm::vec2& xz) {
+  const glm::vec2 offset = xz - patch.xzM;
+  const float distance = glm::length(offset);
+  if (distance > patch.radiusM * PatchReach + 1.0f) return 0.0f;
+  // Two waves round the rim, their phases from the patch's place, so that no two look alike.
+  const float angle = std::atan2(offset.y, offset.x);
+  const float phase = 0.37f * patch.xzM.x + 0.61f * patch.xzM.y;
+  const float wander =
+      0.5f + 0.25f * std::sin(3.0f * angle + phase) + 0.25f * std::sin(5.0f * angle + 1.7f * phase);
+  const float edge = patch.radiusM * (2.0f - PatchReach + 2.0f * (PatchReach - 1.0f) * wander);
+  return 1.0f - glm::smoothstep(edge - 1.0f, edge + 1.0f, distance);
+}
 
 const char* PropKindName(PropKind kind) {
   switch (kind) {
@@ -572,6 +728,8 @@ std::vector<std::string> LevelDefinition::Validate(const std::string& file) cons
     CheckInside(*this, introPathM[i], Index("/introPath", i), problems);
   CheckZones(*this, problems);
   CheckActors(*this, problems);
+  CheckGround(*this, problems);
+  CheckBridges(*this, problems);
   if (cargo && (cargo->count < 1 || cargo->count > 6))
     problems.Add("/cargo/count", "must be from 1 to 6 pieces");
   if (destination && !(destination->distanceM >= 8.0f && destination->distanceM <= 40.0f))

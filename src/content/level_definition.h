@@ -119,6 +119,46 @@ struct LevelProp {
   float yawDeg = 0.0f;
 };
 
+/// Ground off the trail that drags at the wheels: deep mud, or rough, rock-strewn ground.
+enum class GroundKind { Mud, Rough };
+
+/// How a kind of ground holds a jeep back, per wheel on it: a steady part and one that grows
+/// with the speed, as accelerations (the force scales with the jeep's mass).
+struct GroundDrag {
+  const char* name;      // in the files
+  float resistanceMps2;  // at any speed
+  float perSpeedPerS;    // times the ground speed, m/s
+};
+inline constexpr GroundDrag GroundDrags[] = {
+    {"mud", 3.0f, 0.45f},
+    {"rough", 1.0f, 0.2f},
+};
+const GroundDrag& GroundDragOf(GroundKind kind);
+
+/// A round patch of such ground; its edge wanders a little inside and outside `radiusM`.
+struct LevelGroundPatch {
+  GroundKind kind = GroundKind::Mud;
+  glm::vec2 xzM{0.0f};
+  float radiusM = 12.0f;
+};
+
+/// How much of the ground at a point a patch covers: 1 inside its wandering edge (from 0.85 to
+/// 1.15 times its radius round about), 0 outside, blending over a metre or two between.
+float GroundPatchCover(const LevelGroundPatch& patch, const glm::vec2& xz);
+
+/// A solid fence along ground points, closing a way that would skip the trail.
+struct LevelFence {
+  std::vector<glm::vec2> pointsM;
+};
+
+/// A drivable bridge over water: a deck with solid rails from one dry bank to the other, rising
+/// in a gentle arch so that it clears the water.
+struct LevelBridge {
+  glm::vec2 fromXZM{0.0f};
+  glm::vec2 toXZM{0.0f};
+  float widthM = 6.0f;
+};
+
 /// A pedestrian walking a loop through ground points, back to the first after the last.
 struct LevelPedestrian {
   std::vector<glm::vec2> pointsM;
@@ -150,6 +190,9 @@ struct LevelDefinition {
   LevelBox parking;
   std::vector<LevelProp> props;
   std::vector<LevelPedestrian> pedestrians;
+  std::vector<LevelGroundPatch> groundPatches;
+  std::vector<LevelFence> fences;
+  std::vector<LevelBridge> bridges;
 
   /// Reads the level document a reader has parsed; nullopt with "<file>: <JSON pointer>: <why>"
   /// in `error` when it is not one. Unknown keys are ignored.

@@ -36,6 +36,7 @@ class SetPiece {
   void Hut(float x, float z, float yaw, glm::vec3 size, std::uint32_t walls, std::uint32_t roof) {
     const glm::mat4 base = At(x, z, yaw);
     Add(MeshBuilder::Box(size, Rgb(walls)), glm::translate(base, {0.0f, size.y * 0.5f, 0.0f}));
+    Solid(x, z, yaw, size);
     const float widest = std::max(size.x, size.z);
     const float pitch = 0.55f * widest;
     // A four-sided cone turned by 45 degrees lies square on the walls, then is squashed to
@@ -53,6 +54,9 @@ class SetPiece {
   void Tent(float x, float z, float radius, float height, std::uint32_t color) {
     Add(MeshBuilder::Cone(radius, height, 4, Rgb(color)),
         glm::rotate(At(x, z, 0.0f, height * 0.5f), 0.785f, {0.0f, 1.0f, 0.0f}));
+    // The lower half of the pyramid, a little inside its sloping sides.
+    const float side = radius * std::numbers::sqrt2_v<float> * 0.8f;
+    Solid(x, z, 0.0f, {side, height * 0.45f, side});
   }
 
   void Flag(float x, float z, float height, std::uint32_t color) {
@@ -63,15 +67,19 @@ class SetPiece {
 
   void Crate(float x, float z, float size, std::uint32_t color, float yaw = 0.0f) {
     Add(MeshBuilder::Box(glm::vec3(size), Rgb(color)), At(x, z, yaw, size * 0.5f));
+    Solid(x, z, yaw, glm::vec3(size));
   }
 
   void Block(float x, float z, glm::vec3 size, std::uint32_t color, float yaw = 0.0f,
              float y = 0.0f) {
     Add(MeshBuilder::Box(size, Rgb(color)), At(x, z, yaw, y + size.y * 0.5f));
+    // Posts thinner than a hand and boards are left open, so the jeep brushes past them.
+    if (std::min(size.x, size.z) >= 0.3f) Solid(x, z, yaw, size, y);
   }
 
   void Well(float x, float z) {
     Add(MeshBuilder::Cylinder(1.1f, 0.9f, 8, Rgb(Stone)), At(x, z, 0.0f, 0.45f));
+    Solid(x, z, 0.0f, {2.0f, 0.9f, 2.0f});
     Block(x - 0.9f, z, {0.15f, 2.2f, 0.15f}, DarkWood);
     Block(x + 0.9f, z, {0.15f, 2.2f, 0.15f}, DarkWood);
     Block(x, z, {2.1f, 0.15f, 0.15f}, DarkWood, 0.0f, 2.2f);
@@ -89,22 +97,29 @@ class SetPiece {
     Block(x, z - 0.08f, {2.2f, 0.8f, 0.1f}, board, 0.0f, 1.6f);
   }
 
-  render::Mesh Take() {
+  DestinationModel Take() {
     mesh_.MarkChanged();
-    return std::move(mesh_);
+    return {std::move(mesh_), std::move(solids_)};
   }
 
  private:
+  void Solid(float x, float z, float yaw, glm::vec3 size, float y = 0.0f) {
+    solids_.push_back({{x, y + size.y * 0.5f, z}, size, yaw});
+  }
+
   void Add(const render::Mesh& part, const glm::mat4& transform) {
     MeshBuilder::Append(mesh_, part, transform);
   }
 
   render::Mesh mesh_;
+  std::vector<DestinationSolid> solids_;
 };
 
 }  // namespace
 
-render::Mesh DestinationMesh(DestinationKind kind) {
+render::Mesh DestinationMesh(DestinationKind kind) { return BuildDestination(kind).mesh; }
+
+DestinationModel BuildDestination(DestinationKind kind) {
   SetPiece p;
   switch (kind) {
     case DestinationKind::Village:

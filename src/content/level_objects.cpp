@@ -2,9 +2,11 @@
 
 #include "content/intro_carriers.h"
 #include "content/level_destination.h"
+#include "content/level_ground.h"
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 #include <glm/gtc/matrix_transform.hpp>
 
@@ -414,6 +416,103 @@ engine::GameObject& LevelObjects::Pedestrian(const LevelPedestrian& pedestrian, 
   return walker;
 }
 
+engine::GameObject& LevelObjects::FenceLine(const LevelFence& fence, int mode, int index) {
+  engine::GameObject& line = engine::GameObject::Create("Fence " + std::to_string(index), &parent_);
+  AddMesh(line, FenceMesh(terrain_, fence, mode));
+  // One box per segment piece, standing from below the lower end to above the higher one, so
+  // that it closes the way on a slope too; static, so that routes go round it.
+  constexpr float PieceM = 6.0f;
+  constexpr float HeightM = 1.4f;
+  constexpr float BuriedM = 0.5f;
+  for (std::size_t s = 1; s < fence.pointsM.size(); ++s) {
+    const glm::vec2 a = fence.pointsM[s - 1];
+    const glm::vec2 b = fence.pointsM[s];
+    const float length = glm::length(b - a);
+    if (length <= 0.0f) continue;
+    const int pieces = std::max(1, static_cast<int>(std::ceil(length / PieceM)));
+    const float yaw = glm::degrees(std::atan2(b.x - a.x, b.y - a.y));
+    for (int i = 0; i < pieces; ++i) {
+      const glm::vec2 from = glm::mix(a, b, static_cast<float>(i) / static_cast<float>(pieces));
+      const glm::vec2 to = glm::mix(a, b, static_cast<float>(i + 1) / static_cast<float>(pieces));
+      const glm::vec2 mid = 0.5f * (from + to);
+      const float h0 = terrain_.SurfaceHeightAt(from.x, from.y);
+      const float h1 = terrain_.SurfaceHeightAt(to.x, to.y);
+      const float hm = terrain_.SurfaceHeightAt(mid.x, mid.y);
+      const float low = std::min({h0, h1, hm}) - BuriedM;
+      const float high = std::max({h0, h1, hm}) + HeightM;
+      engine::GameObject& piece = engine::GameObject::Create("Panel", &line);
+      piece.transform.SetPositionAndRotation({mid.x, 0.5f * (low + high), mid.y},
+                                             engine::EulerToQuat({0.0f, yaw, 0.0f}));
+      piece.AddComponent<physics::BoxCollider>().SetSize(
+          {0.3f, high - low, length / static_cast<float>(pieces)});
+    }
+  }
+  return line;
+}
+
+engine::GameObject& LevelObjects::Bridge(const LevelBridge& bridge, int index) {
+  constexpr float PieceM = 4.0f;
+  constexpr float DeckM = 0.35f;
+  constexpr float RailM = 0.9f;
+  constexpr float ClearM = 0.9f;  // deck over the highest water it crosses
+  engine::GameObject& root =
+      engine::GameObject::Create("Bridge " + std::to_string(index), &parent_);
+  const glm::vec2 a = bridge.fromXZM;
+  const glm::vec2 b = bridge.toXZM;
+  const float length = glm::length(b - a);
+  const float ha = terrain_.SurfaceHeightAt(a.x, a.y);
+  const float hb = terrain_.SurfaceHeightAt(b.x, b.y);
+  // Arched just enough that its middle clears the water by ClearM: the ends stay at the banks.
+  float arch = 0.0f;
+  const int samples = std::max(2, static_cast<int>(length));
+  for (int s = 1; s < samples; ++s) {
+    const float t = static_cast<float>(s) / static_cast<float>(samples);
+    const glm::vec2 p = glm::mix(a, b, t);
+    if (const std::optional<float> water = terrain_.WaterHeightAt(p.x, p.y)) {
+      const float shape = 4.0f * t * (1.0f - t);
+      arch = std::max(arch, (*water + ClearM - glm::mix(ha, hb, t)) / std::max(shape, 0.3f));
+    }
+  }
+  const auto top = [&](float t) {
+    const glm::vec2 p = glm::mix(a, b, t);
+    return glm::vec3(p.x, glm::mix(ha, hb, t) + arch * 4.0f * t * (1.0f - t) + 0.05f, p.y);
+  };
+  render::Mesh mesh;
+  const glm::vec4 plank = Rgb(0x8A6440);
+  const glm::vec4 rail = Rgb(Post);
+  const int pieces = std::max(1, static_cast<int>(std::ceil(length / PieceM)));
+  const float half = 0.5f * bridge.widthM;
+  for (int i = 0; i < pieces; ++i) {
+    // The end pieces reach a metre onto the bank, so that the wheels roll on without a step.
+    const float t0 = static_cast<float>(i) / static_cast<float>(pieces);
+    const float t1 = static_cast<float>(i + 1) / static_cast<float>(pieces);
+    glm::vec3 p0 = top(t0);
+    glm::vec3 p1 = top(t1);
+    const glm::vec3 along = glm::normalize(p1 - p0);
+    if (i == 0) p0 -= along;
+    if (i + 1 == pieces) p1 += along;
+    const glm::vec3 right = glm::normalize(glm::cross(glm::vec3(0.0f, 1.0f, 0.0f), along));
+    const glm::vec3 up = glm::cross(along, right);
+    const glm::quat turn = glm::quat_cast(glm::mat3(right, up, along));
+    const float span = glm::length(p1 - p0) + 0.05f;
+    const glm::vec3 middle = 0.5f * (p0 + p1);
+    const auto box = [&](const glm::vec3& offset, const glm::vec3& size, const glm::vec4& color) {
+      const glm::vec3 centre = middle + right * offset.x + up * offset.y;
+      engine::GameObject& part = engine::GameObject::Create("Piece", &root);
+      part.transform.SetPositionAndRotation(centre, turn);
+      part.AddComponent<physics::BoxCollider>().SetSize(size);
+      glm::mat4 frame = glm::mat4_cast(turn);
+      frame[3] = glm::vec4(centre, 1.0f);
+      MeshBuilder::Append(mesh, MeshBuilder::Box(size, color), frame);
+    };
+    box({0.0f, -0.5f * DeckM, 0.0f}, {bridge.widthM, DeckM, span}, plank);
+    for (const float side : {-1.0f, 1.0f})
+      box({side * (half - 0.1f), 0.5f * RailM, 0.0f}, {0.2f, RailM, span}, rail);
+  }
+  AddMesh(root, std::move(mesh));
+  return root;
+}
+
 engine::GameObject& LevelObjects::Parking(const LevelBox& box) {
   engine::GameObject& parking = Place("ParkingPoint", box.pose, 0.0f);
   parking.transform.SetRotation(engine::EulerToQuat({0.0f, box.pose.yawDeg, 0.0f}));
@@ -456,7 +555,17 @@ engine::GameObject& LevelObjects::Destination(const LevelDestination& destinatio
   engine::GameObject& object = engine::GameObject::Create("Destination", &parent_);
   object.transform.SetPositionAndRotation({xz.x, terrain_.HeightAt(xz.x, xz.y), xz.y},
                                           engine::EulerToQuat({0.0f, parking.pose.yawDeg, 0.0f}));
-  AddMesh(object, DestinationMesh(destination.kind));
+  DestinationModel model = BuildDestination(destination.kind);
+  AddMesh(object, std::move(model.mesh));
+  // Static boxes on the scenery layer: the jeep stops at the walls, and routes, which never
+  // plan into the set-piece, stay as they were.
+  for (const DestinationSolid& solid : model.solids) {
+    engine::GameObject& part = engine::GameObject::Create("Solid", &object);
+    part.layer = physics::Layers::Scenery;
+    part.transform.SetLocalPosition(solid.centreM);
+    part.transform.SetLocalRotation(engine::EulerToQuat({0.0f, solid.yawDeg, 0.0f}));
+    part.AddComponent<physics::BoxCollider>().SetSize(solid.sizeM);
+  }
   return object;
 }
 

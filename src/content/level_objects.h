@@ -41,6 +41,11 @@ class LevelObjects {
   /// "Pedestrian i": a policeman looping his path (`nav::PathFollower`), with a 3 m trigger
   /// zone, a solid kinematic body, `world::PoliceManWalker` and `world::PoliceHitDetect`.
   engine::GameObject& Pedestrian(const LevelPedestrian& pedestrian, int index);
+  /// "Fence i": posts and rails along the points, a static box collider per panel.
+  engine::GameObject& FenceLine(const LevelFence& fence, int mode, int index);
+  /// "Bridge i": an arched plank deck between its ends with rails each side, every piece a
+  /// static box collider, so that the jeep drives across and cannot slip off into the water.
+  engine::GameObject& Bridge(const LevelBridge& bridge, int index);
   /// "ParkingPoint", tagged so, authored inactive.
   engine::GameObject& Parking(const LevelBox& box);
   /// "Destination": the set-piece beyond the far end of the parking bay, facing it. Scenery

@@ -176,6 +176,11 @@ class Scatter {
         if (Near(spot, point, WalkM + 2.0f)) return false;
     for (const glm::vec2& point : d.introPathM)
       if (Near(spot, point, PlacedM)) return false;
+    // A bridge's ends are driven onto from the bank.
+    for (const LevelBridge& bridge : d.bridges)
+      if (Near(spot, bridge.fromXZM, PlacedM) || Near(spot, bridge.toXZM, PlacedM)) return false;
+    for (const LevelFence& fence : d.fences)
+      if (DistanceToLines({fence.pointsM}, spot) < 2.0f) return false;
     return true;
   }
 

@@ -8,6 +8,7 @@
 
 #include "content/level_backdrop.h"
 #include "content/level_cargo.h"
+#include "content/level_ground.h"
 #include "content/level_objects.h"
 #include "content/level_terrain.h"
 #include "mission/level_info.h"
@@ -133,6 +134,21 @@ void AddZones(LevelObjects& objects, const PreparedLevel& level) {
   for (std::size_t i = 0; i < d.props.size(); ++i) objects.Prop(d.props[i], static_cast<int>(i));
   for (std::size_t i = 0; i < d.pedestrians.size(); ++i)
     objects.Pedestrian(d.pedestrians[i], static_cast<int>(i));
+  for (std::size_t i = 0; i < d.fences.size(); ++i)
+    objects.FenceLine(d.fences[i], d.mode, static_cast<int>(i));
+  for (std::size_t i = 0; i < d.bridges.size(); ++i)
+    objects.Bridge(d.bridges[i], static_cast<int>(i));
+}
+
+void AddGroundPatches(engine::GameObject& root, const PreparedLevel& level) {
+  if (level.definition.groundPatches.empty()) return;
+  engine::GameObject& patches = engine::GameObject::Create("Ground Patches", &root);
+  if (level.groundPatches != nullptr && !level.groundPatches->vertices.empty())
+    patches.AddComponent<render::MeshRenderer>(level.groundPatches,
+                                               std::make_shared<render::Material>());
+  auto& drag = patches.AddComponent<LevelGroundDrag>();
+  drag.patches = level.definition.groundPatches;
+  drag.terrain = level.terrain;
 }
 
 }  // namespace
@@ -186,6 +202,8 @@ std::shared_ptr<const PreparedLevel> PrepareLevel(const std::filesystem::path& c
   level->clouds =
       std::make_shared<const render::Mesh>(LevelClouds(level->definition.mode, NameSeed(name)));
   level->scenery = MakeLevelScenery(level->definition, *level->terrain, NameSeed(name));
+  level->groundPatches = std::make_shared<const render::Mesh>(GroundPatchMesh(
+      *level->terrain, level->definition.groundPatches, level->definition.mode, NameSeed(name)));
   cache.Store<PreparedLevel>(file, stamp, level);
   return level;
 }
@@ -200,6 +218,7 @@ engine::GameObject& BuildLevel(const PreparedLevel& level) {
   surface.settings.offRoadCost = OffRoadRouteCost;
   LevelObjects objects(root, *level.terrain);
   AddZones(objects, level);
+  AddGroundPatches(root, level);
   AddLevelScenery(root, level.scenery);
 
   auto& info = root.AddComponent<mission::LevelInfo>();

@@ -149,10 +149,50 @@ bool OnIcePad(const glm::vec2& xz, const std::vector<LevelPad>& pads) {
   return false;
 }
 
+// Wet and dark where it is mud, grey with grit where it is rough, in each mode's own tones.
+glm::vec4 PatchColor(int mode, GroundKind kind) {
+  const bool mud = kind == GroundKind::Mud;
+  switch (mode) {
+    case 1:
+      return mud ? Rgb(0x7A4E30) : Rgb(0x8E7155);
+    case 2:
+      return mud ? Rgb(0x7D8A99) : Rgb(0x8A929C);
+    default:
+      return mud ? Rgb(0x45301F) : Rgb(0x6E6A50);
+  }
+}
+
+// As RoadEdgeDistanceM, but beyond a road's two ends nothing counts as on it: the ribbon stops
+// square there, and ground faces painted the road's colour round its end would show as a
+// jagged point.
+float RibbonEdgeDistanceM(const physics::TerrainData& terrain, const glm::vec2& xz) {
+  float best = std::numeric_limits<float>::max();
+  for (const physics::TerrainRoad& road : terrain.roads) {
+    if (road.points.size() < 2) continue;
+    const std::size_t last = road.points.size() - 1;
+    for (std::size_t i = 0; i < last; ++i) {
+      const glm::vec2 a = road.points[i];
+      const glm::vec2 ab = road.points[i + 1] - a;
+      const float length2 = glm::dot(ab, ab);
+      if (length2 <= 0.0f) continue;
+      const float t = glm::dot(xz - a, ab) / length2;
+      if ((i == 0 && t < 0.0f) || (i + 1 == last && t > 1.0f)) continue;
+      best = std::min(best,
+                      glm::length(xz - (a + ab * std::clamp(t, 0.0f, 1.0f))) - 0.5f * road.widthM);
+    }
+  }
+  return best;
+}
+
 class GroundPainter {
  public:
-  GroundPainter(const physics::TerrainData& terrain, int mode, std::vector<LevelPad> pads)
-      : terrain_(terrain), colors_(ColorsOf(mode)), pads_(std::move(pads)) {}
+  GroundPainter(const physics::TerrainData& terrain, int mode, std::vector<LevelPad> pads,
+                std::vector<LevelGroundPatch> patches = {})
+      : terrain_(terrain),
+        mode_(mode),
+        colors_(ColorsOf(mode)),
+        pads_(std::move(pads)),
+        patches_(std::move(patches)) {}
 
   glm::vec4 operator()(const glm::vec3& centre, const glm::vec3& normal, int cellX, int cellZ,
                        int half) const {
@@ -183,14 +223,24 @@ class GroundPainter {
     color = glm::mix(color, colors_.steep, glm::smoothstep(0.93f, 0.82f, normal.y));
     // Under the road's own mesh the ground takes the road's colour, so that a face peeking
     // through it does not show; beyond, the road's shoulder blends into the ground.
-    const float road = RoadEdgeDistanceM(terrain_, xz);
+    const float road = RibbonEdgeDistanceM(terrain_, xz);
     color = glm::mix(color, colors_.bank, bank);
+    for (const LevelGroundPatch& marked : patches_) {
+      const float cover = GroundPatchCover(marked, xz);
+      if (cover <= 0.0f) continue;
+      // Mud shows puddled faces, a darker shade here and there.
+      const float puddle =
+          marked.kind == GroundKind::Mud && Patches(xz, 5.0f) > 0.62f ? 0.8f : 1.0f;
+      color = glm::mix(color, Shade(PatchColor(mode_, marked.kind), puddle), cover);
+    }
     return road < -0.5f ? colors_.road : color;
   }
 
   const physics::TerrainData& terrain_;
+  int mode_;
   ModeColors colors_;
   std::vector<LevelPad> pads_;
+  std::vector<LevelGroundPatch> patches_;
 };
 
 // Resamples a polyline every `step` metres so that a ribbon laid on it follows the ground.
@@ -205,6 +255,86 @@ std::vector<glm::vec2> Resample(const std::vector<glm::vec2>& points, float step
   }
   if (!points.empty()) out.push_back(points.back());
   return out;
+}
+
+// Sharp turns bank a little, their outside edge up, as a graded road's would: up to this much
+// at this radius and tighter, nothing on bends wider than the other.
+constexpr float MaxBankDeg = 4.0f;
+constexpr float FullBankRadiusM = 25.0f;
+constexpr float NoBankRadiusM = 90.0f;
+constexpr float BankBlendM = 6.0f;
+
+// The bank at each point of a resampled road, degrees, positive where the road turns left
+// (its right side, the outside, up).
+std::vector<float> BankAngles(const std::vector<glm::vec2>& points) {
+  std::vector<float> raw(points.size(), 0.0f);
+  for (std::size_t i = 1; i + 1 < points.size(); ++i) {
+    const glm::vec2 in = points[i] - points[i - 1];
+    const glm::vec2 out = points[i + 1] - points[i];
+    const float lengths = glm::length(in) + glm::length(out);
+    if (glm::length(in) < 1e-3f || glm::length(out) < 1e-3f) continue;
+    const float cross = in.x * out.y - in.y * out.x;
+    const float turn = std::atan2(cross, glm::dot(in, out));
+    const float curvature = std::abs(turn) / (0.5f * lengths);  // 1 / radius
+    const float share = glm::clamp(
+        (curvature - 1.0f / NoBankRadiusM) / (1.0f / FullBankRadiusM - 1.0f / NoBankRadiusM), 0.0f,
+        1.0f);
+    raw[i] = std::copysign(MaxBankDeg * share, cross);
+  }
+  // Eased in and out over the neighbouring samples, so that the road twists gradually.
+  std::vector<float> banks(points.size(), 0.0f);
+  for (std::size_t i = 0; i < points.size(); ++i) {
+    float sum = 0.0f;
+    float weights = 0.0f;
+    for (int k = -2; k <= 2; ++k) {
+      const auto j = static_cast<std::ptrdiff_t>(i) + k;
+      if (j < 0 || j >= static_cast<std::ptrdiff_t>(points.size())) continue;
+      const float w = 3.0f - static_cast<float>(std::abs(k));
+      sum += w * raw[static_cast<std::size_t>(j)];
+      weights += w;
+    }
+    banks[i] = sum / weights;
+  }
+  return banks;
+}
+
+// Tilts the flat part of each road across by its bank, and its verges with it, fading back to
+// the ground beyond them.
+void BankRoads(physics::TerrainData& terrain) {
+  for (const physics::TerrainRoad& road : terrain.roads) {
+    const std::vector<glm::vec2> points = Resample(road.points, 4.0f);
+    if (points.size() < 3) continue;
+    const std::vector<float> banks = BankAngles(points);
+    const float half = 0.5f * road.widthM;
+    const float reach = half + BankBlendM;
+    for (int z = 0; z < terrain.resolution; ++z) {
+      for (int x = 0; x < terrain.resolution; ++x) {
+        const glm::vec3 v = terrain.VertexPosition(x, z);
+        const glm::vec2 p(v.x, v.z);
+        float best = reach;
+        float side = 0.0f;
+        float bank = 0.0f;
+        for (std::size_t i = 0; i + 1 < points.size(); ++i) {
+          const glm::vec2 ab = points[i + 1] - points[i];
+          const float length2 = glm::dot(ab, ab);
+          if (length2 <= 0.0f) continue;
+          const float t = std::clamp(glm::dot(p - points[i], ab) / length2, 0.0f, 1.0f);
+          const glm::vec2 offset = p - (points[i] + ab * t);
+          const float distance = glm::length(offset);
+          if (distance >= best) continue;
+          best = distance;
+          // Right of forward in the left-handed world (+Z forward, +X right).
+          const glm::vec2 right = glm::normalize(glm::vec2(ab.y, -ab.x));
+          side = glm::dot(offset, right);
+          bank = glm::mix(banks[i], banks[i + 1], t);
+        }
+        if (best >= reach || bank == 0.0f) continue;
+        const float fade = 1.0f - glm::smoothstep(half, reach, best);
+        HeightRef(terrain, x, z) +=
+            fade * std::tan(glm::radians(bank)) * std::clamp(side, -half, half);
+      }
+    }
+  }
 }
 
 }  // namespace
@@ -227,6 +357,7 @@ LevelGround GenerateLevelGround(const LevelDefinition& level) {
     pressed.widthM = road.widthM;
     terrain->AddRoad(pressed);
   }
+  BankRoads(*terrain);
   const auto addPad = [&](const glm::vec2& xz, float radius, float blend) {
     physics::TerrainPad pad;
     pad.centerXZ = xz;
@@ -393,7 +524,7 @@ std::vector<render::Mesh> HeightfieldTiles(const physics::TerrainData& terrain,
 
 std::vector<render::Mesh> LevelGroundTiles(const physics::TerrainData& terrain,
                                            const LevelDefinition& level) {
-  const GroundPainter paint(terrain, level.mode, level.terrain.pads);
+  const GroundPainter paint(terrain, level.mode, level.terrain.pads, level.groundPatches);
   return HeightfieldTiles(
       terrain,
       [&paint](const glm::vec3& centre, const glm::vec3& normal, int x, int z, int half) {
@@ -463,9 +594,12 @@ glm::vec3 GroundNormal(const physics::TerrainData& terrain, glm::vec2 p) {
 void Strip(render::Mesh& mesh, const physics::TerrainData& terrain,
            const std::vector<RoadFrame>& frames, glm::vec2 offsets, glm::vec2 lifts,
            const std::function<glm::vec4(glm::vec2 xz, int edge)>& color,
-           std::optional<glm::vec2> plane = std::nullopt) {
+           std::optional<glm::vec2> plane = std::nullopt,
+           const std::vector<float>* raise = nullptr) {
   const auto first = static_cast<std::uint32_t>(mesh.vertices.size());
-  for (const RoadFrame& frame : frames) {
+  for (std::size_t f = 0; f < frames.size(); ++f) {
+    const RoadFrame& frame = frames[f];
+    const float extra = raise != nullptr ? (*raise)[f] : 0.0f;
     const auto groundAt = [&](float offset) {
       const glm::vec2 at = frame.centre + frame.side * (offset * frame.mitre);
       return terrain.SurfaceHeightAt(at.x, at.y);
@@ -478,7 +612,7 @@ void Strip(render::Mesh& mesh, const physics::TerrainData& terrain,
         y = glm::mix(groundAt(plane->x), groundAt(plane->y), t) + lifts[edge];
       }
       mesh.vertices.push_back(
-          {{xz.x, y, xz.y}, GroundNormal(terrain, xz), color(xz, edge), {xz.x, xz.y}});
+          {{xz.x, y + extra, xz.y}, GroundNormal(terrain, xz), color(xz, edge), {xz.x, xz.y}});
     }
   }
   for (std::uint32_t i = 0; i + 1 < frames.size(); ++i) {
@@ -495,7 +629,7 @@ void Strip(render::Mesh& mesh, const physics::TerrainData& terrain,
 
 std::vector<render::Mesh> LevelDistantGroundTiles(const physics::TerrainData& terrain,
                                                   const LevelDefinition& level) {
-  const GroundPainter paint(terrain, level.mode, level.terrain.pads);
+  const GroundPainter paint(terrain, level.mode, level.terrain.pads, level.groundPatches);
   return HeightfieldTilesCoarse(
       terrain,
       [&paint](const glm::vec3& centre, const glm::vec3& normal, int x, int z, int half) {
@@ -535,10 +669,23 @@ render::Mesh LevelRoadMesh(const physics::TerrainData& terrain, int mode) {
           [&](glm::vec2 xz, int edge) { return edge == 1 ? blend(xz) : surface; });
     Strip(mesh, terrain, frames, {mid, outer}, {ShoulderLiftM, ShoulderLiftM},
           [&](glm::vec2 xz, int edge) { return edge == 1 ? groundAt(xz) : blend(xz); });
+    // Where the road's faces twist (a sharp or banked turn), a rut's own faces cut through
+    // them along another diagonal and sink out of sight in places: it rides higher there.
+    std::vector<float> twist(frames.size(), 0.0f);
+    const auto across = [&](const RoadFrame& f) {
+      const glm::vec2 l = f.centre - f.side * (inner * f.mitre);
+      const glm::vec2 r = f.centre + f.side * (inner * f.mitre);
+      return terrain.SurfaceHeightAt(r.x, r.y) - terrain.SurfaceHeightAt(l.x, l.y);
+    };
+    for (std::size_t i = 0; i + 1 < frames.size(); ++i) {
+      const float t = 0.5f * std::abs(across(frames[i + 1]) - across(frames[i]));
+      twist[i] = std::max(twist[i], t);
+      twist[i + 1] = std::max(twist[i + 1], t);
+    }
     for (const float centre : {-RutHalfTrackM, RutHalfTrackM}) {
-      const glm::vec2 across(centre - 0.5f * RutWidthM, centre + 0.5f * RutWidthM);
-      Strip(mesh, terrain, frames, across, glm::vec2(RoadLiftM + RutLiftM), fixed(rut),
-            glm::vec2(-inner, inner));
+      const glm::vec2 band(centre - 0.5f * RutWidthM, centre + 0.5f * RutWidthM);
+      Strip(mesh, terrain, frames, band, glm::vec2(RoadLiftM + RutLiftM), fixed(rut),
+            glm::vec2(-inner, inner), &twist);
     }
   }
   mesh.MarkChanged();

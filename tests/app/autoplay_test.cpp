@@ -384,6 +384,21 @@ TEST(AutoplayRun, CompletesTheFirstLevelOfEveryModeAndPaysIntoTheStore) {
   }
 }
 
+// Four missions played in order on a fresh install move the Desert's frontier from 0 to 4: the
+// completion that reaches 4 earns achievement 4, none before it does.
+TEST(AutoplayRun, TheFourthCompletedMissionInARowEarnsTheFourthAchievement) {
+  TempDir dir;
+  for (int level = 0; level < 4; ++level) {
+    SCOPED_TRACE(level);
+    const ProcessResult result = Autoplay(dir, 1, level, {"--fixed-dt", "0.016666666666666666"});
+    ASSERT_EQ(result.exitCode, 0) << result.out << result.err;
+    std::map<std::string, nlohmann::json> store = DumpStore(dir);
+    EXPECT_EQ(store["Mode1LevelsUnlocked"], level + 1);
+    EXPECT_EQ(store.count("Achievement4Available") ? store["Achievement4Available"].get<int>() : 0,
+              level == 3 ? 1 : 0);
+  }
+}
+
 // What the skip video's reward leaves in the store: the mode's progress raised to `level`.
 void OpenBySkip(const TempDir& dir, int mode, int level) {
   std::string error;

@@ -94,6 +94,14 @@ TEST(LevelCheck, EachKindOfFaultIsReportedWithItsFileAndField) {
        "J.json: /parking: no route from the start"},
       {"respawn facing back", EditLevel("D", "/checkpoints/0/yawDeg", 180),
        "D.json: /checkpoints/0/yawDeg: faces away"},
+      {"completion camera in front of the jeep",
+       [](const std::filesystem::path& dir) {
+         json level = SmallLevel(1);
+         level["destination"] = {{"kind", "camp"}, {"distanceM", 14}};
+         level["cameraEnd"]["xzM"] = {42, 180};
+         WriteJson(dir / "Levels" / "D.json", level);
+       },
+       "D.json: /cameraEnd/xzM: must stand behind the parked jeep"},
       {"missing vehicle",
        [](const std::filesystem::path& dir) {
          WriteJson(dir / "vehicles.json", {{"vehicles", {"Ranger", "Ghost"}}});

@@ -21,6 +21,20 @@ json With(json document, const char* pointer, json value) {
   return document;
 }
 
+json Patch(const char* kind, float x, float z, float radius) {
+  return json::array({{{"kind", kind}, {"xzM", {x, z}}, {"radiusM", radius}}});
+}
+
+json Fence(const std::vector<glm::vec2>& points) {
+  json list = json::array();
+  for (const glm::vec2& p : points) list.push_back({p.x, p.y});
+  return json::array({{{"points", list}}});
+}
+
+json Bridge(glm::vec2 from, glm::vec2 to, float width) {
+  return json::array({{{"fromXZM", {from.x, from.y}}, {"toXZM", {to.x, to.y}}, {"widthM", width}}});
+}
+
 TEST(LevelFormat, MissingOrWrongTypedFieldsAreRefusedNamingTheField) {
   const json good = SmallLevel();
   std::string error;
@@ -42,6 +56,10 @@ TEST(LevelFormat, MissingOrWrongTypedFieldsAreRefusedNamingTheField) {
       {With(good, "/areaTriggers", json::parse(R"([{"xzM": [1, 1], "content": {"kind": "x"}}])")),
        "level: /areaTriggers/0/content/kind: must be"},
       {With(good, "/props", json::object()), "level: /props: must be a list"},
+      {With(good, "/groundPatches", json::parse(R"([{"kind": "sand", "xzM": [100, 40]}])")),
+       "level: /groundPatches/0/kind: must be \"mud\" or \"rough\""},
+      {With(good, "/fences", json::parse(R"([{"points": 3}])")),
+       "level: /fences/0/points: must be a list"},
   };
   for (const auto& [document, expected] : cases) {
     error.clear();
@@ -91,6 +109,30 @@ TEST(LevelFormat, ValidationNamesTheFileAndTheFieldOfEachProblem) {
       {With(good, "/introPath", {{1, 1}}), "/introPath: needs at least 2 points"},
       {With(good, "/cargo", {{"kind", "Box"}, {"count", 0}}), "/cargo/count: must be"},
       {With(good, "/failZones/0/maxXZM", {60, 120}), "/failZones/0: maxXZM must exceed"},
+      // Ground that slows the jeep lies off the trail, never on it or in the water.
+      {With(good, "/groundPatches", Patch("mud", 120, 40, 2)), "/groundPatches/0/radiusM: must be"},
+      {With(good, "/groundPatches", Patch("mud", 120, 40, 41)),
+       "/groundPatches/0/radiusM: must be"},
+      {With(good, "/groundPatches", Patch("rough", 55, 100, 10)),
+       "/groundPatches/0: reaches onto a road"},
+      {With(good, "/groundPatches", Patch("mud", 100, 100, 10)),
+       "/groundPatches/0: reaches into the water"},
+      {With(good, "/groundPatches", Patch("mud", 250, 40, 10)),
+       "/groundPatches/0/xzM: lies outside the terrain"},
+      // A fence beside the trail is a choice; one across it closes the level.
+      {With(good, "/fences", Fence({{10, 60}, {70, 60}})), "/fences/0/points/1: the fence up to"},
+      {With(good, "/fences", Fence({{100, 60}})), "/fences/0/points: needs at least 2 points"},
+      {With(good, "/fences", Fence({{100, 60}, {100, 60.5f}})),
+       "/fences/0/points/1: must lie from 1 to 200 m"},
+      {With(good, "/bridges", Bridge({50, 30}, {100, 30}, 6)), "/bridges/0: crosses no water"},
+      {With(good, "/bridges", Bridge({70, 100}, {100, 100}, 6)),
+       "/bridges/0/fromXZM: must stand on dry ground"},
+      {With(good, "/bridges", Bridge({50, 100}, {100, 100}, 3)),
+       "/bridges/0/widthM: must be from 4 to 12 m"},
+      {With(good, "/bridges", Bridge({50, 100}, {55, 100}, 6)),
+       "/bridges/0: must span from 10 to 150 m"},
+      {With(good, "/fences", Fence({{100, 1}, {199, 199}})),
+       "/fences/0/points/1: must lie from 1 to 200 m"},
   };
   for (const auto& [document, expected] : cases) {
     std::optional<LevelDefinition> level = LevelDefinition::Parse(document, &error);

@@ -37,6 +37,9 @@ class Drive : public ::testing::Test {
     gate["doors"] = json::parse(R"([{"xzM": [40, 100], "widthM": 8, "fenceM": 10}])");
     gate["checkpoints"][0]["xzM"] = {40, 140};
     WriteJson(dir.path() / "Levels" / "Gate.json", gate);
+    json lodge = SmallLevel();
+    lodge["destination"] = {{"kind", "lodge"}, {"distanceM", 12}};
+    WriteJson(dir.path() / "Levels" / "Lodge.json", lodge);
   }
 
   engine::GameObject& Start(const std::string& levelName, bool released = true) {
@@ -176,6 +179,19 @@ TEST_F(Drive, TheGateOpensForTheJeepAndClosesBehindIt) {
   car->SetInput(0.0f, 0.0f, 1.0f, false);
   rig.Step(3.0f);
   EXPECT_LT(glm::distance(leaf.localPosition(), closed), 0.1f) << "it closes once the jeep is gone";
+}
+
+// The lodge's walls stand from 3 m to 9 m beyond the set-piece's centre, 12 m past the bay.
+TEST_F(Drive, TheJeepStopsAtTheDestinationsWallsInsteadOfDrivingThrough) {
+  Start("Lodge");
+  car->SetInput(0.0f, 0.8f, 0.0f, false);
+  float furthest = 0.0f;
+  for (int frame = 0; frame < 60 * 25; ++frame) {
+    rig.Step(1.0f / 60.0f);
+    furthest = std::max(furthest, jeep->transform.position().z);
+  }
+  EXPECT_GT(furthest, 172.0f) << "the jeep drove through the bay up to the lodge";
+  EXPECT_LT(furthest, 182.0f) << "and no further than its front wall";
 }
 
 }  // namespace
