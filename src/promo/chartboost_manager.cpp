@@ -26,18 +26,9 @@ engine::Routine ChartboostManager::ReadDataFromURL() {
   // it waits.
   const engine::WaitUntil finished{[request] { return request->isDone(); }};
   co_await finished;
-  if (request->result() != net::HttpResult::Success) {
-    foundation::DebugExtensions::Log(request->error());
-    co_return;
-  }
-  std::string error;
   const std::optional<ChartBoostCredentials> credentials =
-      ChartBoostCredentials::Parse(request->text(), serverlink, &error);
-  request.reset();
-  if (!credentials) {
-    foundation::DebugExtensions::LogError("ChartboostManager: " + error);
-    co_return;
-  }
+      RecordFromRequest<ChartBoostCredentials>(request, serverlink, "ChartboostManager");
+  if (!credentials) co_return;
   ApplyCredentials(*credentials);
   StartCoroutine(DownloadChartBoostImage());
 }

@@ -48,19 +48,9 @@ engine::Routine JsonParsing::ReadDataFromURL() {
   // it waits.
   const engine::WaitUntil finished{[request] { return request->isDone(); }};
   co_await finished;
-  if (request->result() != net::HttpResult::Success) {
-    foundation::DebugExtensions::Log(request->error());
-    co_return;
-  }
-  std::string error;
   const std::optional<Credentials> credentials =
-      Credentials::Parse(request->text(), ServerUrlForLinks, &error);
-  request.reset();
-  if (!credentials) {
-    foundation::DebugExtensions::LogError("JsonParsing: " + error);
-    co_return;
-  }
-  ApplyCredentials(*credentials);
+      RecordFromRequest<Credentials>(request, ServerUrlForLinks, "JsonParsing");
+  if (credentials) ApplyCredentials(*credentials);
 }
 
 engine::Routine JsonParsing::ReadDataFromURLForNameAndDescription() {
@@ -70,19 +60,9 @@ engine::Routine JsonParsing::ReadDataFromURLForNameAndDescription() {
   std::shared_ptr<net::HttpRequest> request = client->Get(ServerUrlForNameAndDescription);
   const engine::WaitUntil finished{[request] { return request->isDone(); }};
   co_await finished;
-  if (request->result() != net::HttpResult::Success) {
-    foundation::DebugExtensions::Log(request->error());
-    co_return;
-  }
-  std::string error;
-  const std::optional<NamesAndDescription> names =
-      NamesAndDescription::Parse(request->text(), ServerUrlForNameAndDescription, &error);
-  request.reset();
-  if (!names) {
-    foundation::DebugExtensions::LogError("JsonParsing: " + error);
-    co_return;
-  }
-  ApplyNamesAndDescription(*names);
+  const std::optional<NamesAndDescription> names = RecordFromRequest<NamesAndDescription>(
+      request, ServerUrlForNameAndDescription, "JsonParsing");
+  if (names) ApplyNamesAndDescription(*names);
 }
 
 engine::Routine JsonParsing::DownloadImages() {

@@ -1,7 +1,10 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
+
+#include "foundation/debug_extensions.h"
 
 #include "platform/net/http_client.h"
 #include "platform/render/ui_draw_list.h"
@@ -32,5 +35,22 @@ net::HttpClient* PromoHttpClient(const std::string& who);
 /// `error`.
 std::shared_ptr<render::UiTexture> PictureFromRequest(const net::HttpRequest& request,
                                                       std::string* error);
+
+/// The record a finished document request holds, read with `Record::Parse`; drops the body.
+/// A failed transfer logs its error text, a body that does not read logs "`who`: reason" as an
+/// error; either way there is no record.
+template <typename Record>
+std::optional<Record> RecordFromRequest(std::shared_ptr<net::HttpRequest>& request,
+                                        const std::string& url, const std::string& who) {
+  if (request->result() != net::HttpResult::Success) {
+    foundation::DebugExtensions::Log(request->error());
+    return std::nullopt;
+  }
+  std::string error;
+  std::optional<Record> record = Record::Parse(request->text(), url, &error);
+  request.reset();
+  if (!record) foundation::DebugExtensions::LogError(who + ": " + error);
+  return record;
+}
 
 }  // namespace trailhead::promo
