@@ -196,7 +196,7 @@ bool Game::ConfigureEngine(int* exitCode) {
   info.headless = options_.headless;
   info.forceOffline = settings.GetBool("/network/forceOffline", false);
   info.forceOnline = settings.GetBool("/network/forceOnline", false);
-  info.reachability = net::Reachability::FromInterfaces;
+  info.reachability = [this] { return reachability_.Current(); };
   if (!options_.headless) info.urlOpener = net::LinkOpener::Open;
 
   engine::DisplayState& display = engine_->display();

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "app/boot/options.h"
+#include "platform/net/reachability.h"
 
 namespace trailhead::engine {
 class Engine;
@@ -112,6 +113,8 @@ class Game {
   std::filesystem::path contentDir_;
   std::unique_ptr<store::InstanceLock> lock_;
   std::unique_ptr<store::KeyValueStore> store_;
+  // Outlives the engine, whose reachability probe reads it from any thread.
+  net::Reachability reachability_;
   // The world outlives the engine: destroying the scenes removes bodies from it.
   std::unique_ptr<physics::PhysicsWorld> physics_;
   // The ad networks' stand-ins outlive the engine too: scenes going with it may call them.

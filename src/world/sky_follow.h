@@ -1,6 +1,8 @@
 #pragma once
 
 #include "platform/engine/component.h"
+#include "platform/engine/ref.h"
+#include "platform/render/camera.h"
 
 namespace trailhead::world {
 
@@ -16,6 +18,11 @@ class SkyFollow final : public engine::Component {
 
  private:
   void Follow();
+  const render::Camera* MainCamera();
+
+  // The main camera changes only at cuts; searching the scene for it every frame cost about a
+  // tenth of a headless frame.
+  engine::Ref<render::Camera> camera_;
 };
 
 }  // namespace trailhead::world

@@ -1,5 +1,20 @@
 #include "platform/net/reachability.h"
 
+namespace trailhead::net {
+
+engine::NetworkReachability Reachability::Current() {
+  const auto now = std::chrono::steady_clock::now();
+  const std::lock_guard<std::mutex> lock(mutex_);
+  if (!read_ || now - readAt_ >= maxAge) {
+    value_ = FromInterfaces();
+    readAt_ = now;
+    read_ = true;
+  }
+  return value_;
+}
+
+}  // namespace trailhead::net
+
 #ifdef __EMSCRIPTEN__
 
 #include <emscripten.h>
