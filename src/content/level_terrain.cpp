@@ -482,11 +482,11 @@ render::Mesh CoarseCells(const physics::TerrainData& terrain, const GroundPaint&
   return mesh;
 }
 
-}  // namespace
-
-std::vector<render::Mesh> HeightfieldTilesCoarse(const physics::TerrainData& terrain,
-                                                 const GroundPaint& paint, int tilesPerSide,
-                                                 int step) {
+// One mesh per tile of a tilesPerSide × tilesPerSide split of the grid's cells, built by
+// `build(first, end)` from the tile's first cell to one past its last.
+template <typename Build>
+std::vector<render::Mesh> EachTile(const physics::TerrainData& terrain, int tilesPerSide,
+                                   Build build) {
   const int cells = terrain.resolution - 1;
   const int tiles = std::clamp(tilesPerSide, 1, std::max(cells, 1));
   std::vector<render::Mesh> meshes;
@@ -494,11 +494,20 @@ std::vector<render::Mesh> HeightfieldTilesCoarse(const physics::TerrainData& ter
     for (int tx = 0; tx < tiles; ++tx) {
       const glm::ivec2 first(tx * cells / tiles, tz * cells / tiles);
       const glm::ivec2 end((tx + 1) * cells / tiles, (tz + 1) * cells / tiles);
-      if (end.x > first.x && end.y > first.y)
-        meshes.push_back(CoarseCells(terrain, paint, first, end, std::max(step, 1)));
+      if (end.x > first.x && end.y > first.y) meshes.push_back(build(first, end));
     }
   }
   return meshes;
+}
+
+}  // namespace
+
+std::vector<render::Mesh> HeightfieldTilesCoarse(const physics::TerrainData& terrain,
+                                                 const GroundPaint& paint, int tilesPerSide,
+                                                 int step) {
+  return EachTile(terrain, tilesPerSide, [&](glm::ivec2 first, glm::ivec2 end) {
+    return CoarseCells(terrain, paint, first, end, std::max(step, 1));
+  });
 }
 
 render::Mesh HeightfieldMesh(const physics::TerrainData& terrain, const GroundPaint& paint) {
@@ -508,18 +517,9 @@ render::Mesh HeightfieldMesh(const physics::TerrainData& terrain, const GroundPa
 
 std::vector<render::Mesh> HeightfieldTiles(const physics::TerrainData& terrain,
                                            const GroundPaint& paint, int tilesPerSide) {
-  const int cells = terrain.resolution - 1;
-  const int tiles = std::clamp(tilesPerSide, 1, std::max(cells, 1));
-  std::vector<render::Mesh> meshes;
-  for (int tz = 0; tz < tiles; ++tz) {
-    for (int tx = 0; tx < tiles; ++tx) {
-      const glm::ivec2 first(tx * cells / tiles, tz * cells / tiles);
-      const glm::ivec2 end((tx + 1) * cells / tiles, (tz + 1) * cells / tiles);
-      if (end.x > first.x && end.y > first.y)
-        meshes.push_back(HeightfieldCells(terrain, paint, first, end));
-    }
-  }
-  return meshes;
+  return EachTile(terrain, tilesPerSide, [&](glm::ivec2 first, glm::ivec2 end) {
+    return HeightfieldCells(terrain, paint, first, end);
+  });
 }
 
 std::vector<render::Mesh> LevelGroundTiles(const physics::TerrainData& terrain,
