@@ -289,10 +289,7 @@ std::shared_ptr<HttpRequest> HttpClient::Get(const std::string& url, BodyKind ki
 
 void HttpClient::Pump() {
   CompleteDecodes();
-  // Requests nobody waits for any more are dropped before any more work goes into them.
-  for (std::size_t i = transfers_.size(); i-- > 0;) {
-    if (transfers_[i]->request.use_count() == 1) Cancel(i);
-  }
+  DropAbandoned();
   if (transfers_.empty()) return;
   CURLM* multi = static_cast<CURLM*>(multi_);
   int running = 0;
@@ -340,6 +337,13 @@ void HttpClient::Finish(Transfer& transfer, int code) {
 }
 
 #endif
+
+void HttpClient::DropAbandoned() {
+  // Requests nobody waits for any more are dropped before any more work goes into them.
+  for (std::size_t i = transfers_.size(); i-- > 0;) {
+    if (transfers_[i]->request.use_count() == 1) Cancel(i);
+  }
+}
 
 void HttpClient::StartDecode(std::shared_ptr<HttpRequest> request) {
   auto decode = std::make_shared<Decode>();
@@ -428,9 +432,7 @@ std::shared_ptr<HttpRequest> HttpClient::Get(const std::string& url, BodyKind ki
 
 void HttpClient::Pump() {
   CompleteDecodes();
-  for (std::size_t i = transfers_.size(); i-- > 0;) {
-    if (transfers_[i]->request.use_count() == 1) Cancel(i);
-  }
+  DropAbandoned();
   for (std::size_t i = 0; i < transfers_.size();) {
     if (!transfers_[i]->done) {
       ++i;

@@ -105,6 +105,7 @@ class HttpClient : public engine::FrameSystem {
   struct Decode;
   void Finish(Transfer& transfer, int code);
   void Cancel(std::size_t index);
+  void DropAbandoned();
   void StartDecode(std::shared_ptr<HttpRequest> request);
   void CompleteDecodes();
 
