@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <optional>
 #include <string>
 
 #include "platform/engine/game_object.h"
@@ -224,6 +226,83 @@ TEST_F(Drawing, HigherCanvasDrawsLater) {
   ASSERT_EQ(list.vertices.size(), 8u);
   EXPECT_EQ(list.vertices[0].color, glm::vec4(0, 1, 0, 1));
   EXPECT_EQ(list.vertices[4].color, glm::vec4(1, 0, 0, 1));
+}
+
+// Where the list's triangles put `point` (window pixels): the UV there, or nothing.
+std::optional<glm::vec2> UvAtPoint(const UiDrawList& list, glm::vec2 point) {
+  for (std::size_t i = 0; i + 2 < list.indices.size(); i += 3) {
+    const render::UiVertex& a = list.vertices[list.indices[i]];
+    const render::UiVertex& b = list.vertices[list.indices[i + 1]];
+    const render::UiVertex& c = list.vertices[list.indices[i + 2]];
+    const glm::vec2 ab = b.position - a.position;
+    const glm::vec2 ac = c.position - a.position;
+    const float det = ab.x * ac.y - ab.y * ac.x;
+    if (std::abs(det) < 1e-6f) continue;
+    const glm::vec2 ap = point - a.position;
+    const float v = (ap.x * ac.y - ap.y * ac.x) / det;
+    const float w = (ab.x * ap.y - ab.y * ap.x) / det;
+    if (v < -1e-4f || w < -1e-4f || v + w > 1.0f + 1e-4f) continue;
+    return a.uv + v * (b.uv - a.uv) + w * (c.uv - a.uv);
+  }
+  return std::nullopt;
+}
+
+float AlphaAt(const render::UiTexture& texture, glm::vec2 uv) {
+  const int x =
+      std::clamp(static_cast<int>(uv.x * texture.image.width), 0, texture.image.width - 1);
+  const int y =
+      std::clamp(static_cast<int>(uv.y * texture.image.height), 0, texture.image.height - 1);
+  return texture.image.rgba[static_cast<std::size_t>((y * texture.image.width + x) * 4 + 3)];
+}
+
+// A software rasteriser shades every pixel a quad covers, so see-through parts of large
+// sprites are left out; what shows must stay exactly where it was.
+TEST_F(Drawing, SeeThroughPartsOfLargeSpritesAreLeftOut) {
+  struct Case {
+    const char* name;
+    ui::RoundedSprite sprite;
+    bool sliced;
+    glm::vec2 size;
+    float coveredAtMost;  // share of the rect's area
+  };
+  const Case cases[] = {
+      {"stretched ring", ui::MakeRoundedOutlineSprite(64, 9), false, {400, 400}, 0.55f},
+      {"sliced outline", ui::MakeRoundedOutlineSprite(24, 5), true, {400, 300}, 0.5f},
+      {"sliced solid panel", ui::MakeRoundedRectSprite(24), true, {400, 300}, 1.0f},
+      {"small ring, drawn whole", ui::MakeRoundedOutlineSprite(64, 9), false, {40, 40}, 1.0f},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto& image = ui::UiFactory::CreateImage(c.name, canvas.gameObject(), c.size, glm::vec4(1));
+    image.sprite = c.sprite.texture;
+    image.border = c.sliced ? c.sprite.border : glm::vec4(0.0f);
+    Frames();
+    const UiDrawList list = Fill();
+    EXPECT_LE(Covered(list).area, c.coveredAtMost * c.size.x * c.size.y + 1.0f);
+    // Every visible texel of the whole sprite (as the plain quad would have drawn it) is
+    // still drawn, with the same UV; the middle of outlines is not drawn at all.
+    const glm::vec2 topLeft = glm::vec2(960, 540) - c.size * 0.5f;
+    int missing = 0;
+    for (float y = 0.5f; y < c.size.y; y += 3.0f) {
+      for (float x = 0.5f; x < c.size.x; x += 3.0f) {
+        const std::optional<glm::vec2> uv = UvAtPoint(list, topLeft + glm::vec2(x, y));
+        if (!c.sliced) {
+          const glm::vec2 whole = glm::vec2(x, y) / c.size;
+          if (uv.has_value()) {
+            EXPECT_NEAR(uv->x, whole.x, 1e-3f);
+            EXPECT_NEAR(uv->y, whole.y, 1e-3f);
+          } else if (AlphaAt(*c.sprite.texture, whole) > 0.0f) {
+            ++missing;
+          }
+        }
+      }
+    }
+    EXPECT_EQ(missing, 0);
+    if (c.coveredAtMost < 1.0f) {
+      EXPECT_FALSE(UvAtPoint(list, {960, 540}).has_value());
+    }
+    image.gameObject().SetActive(false);
+  }
 }
 
 TEST_F(Drawing, FortyButtonPanelBatchesIntoFewCommands) {

@@ -24,6 +24,18 @@ struct UiTexture {
   /// Non-zero: a camera's render target (`RenderTexture::id`) whose latest frame is drawn in
   /// place of `image`, which then only carries the size.
   std::uint64_t renderTargetId = 0;
+
+  /// Whether a bilinear lookup anywhere in the UV box from `uvMin` to `uvMax` (clamped to
+  /// the edges) can read a texel that is not wholly see-through. True whenever it cannot
+  /// tell (render targets, textures too large to summarise), so callers only leave out what
+  /// certainly draws nothing. The summary behind it is built on first use and again after
+  /// `version` changes; main thread only.
+  bool AnyVisible(glm::vec2 uvMin, glm::vec2 uvMax) const;
+
+ private:
+  // Visible texels (alpha above 0) counted over [0, x) × [0, y), (width + 1) × (height + 1).
+  mutable std::vector<std::uint32_t> visibleSums_;
+  mutable std::uint64_t summarisedVersion_ = 0;
 };
 
 /// One overlay vertex. Positions are window pixels, origin at the top left, y down.

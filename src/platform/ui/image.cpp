@@ -15,6 +15,14 @@ namespace {
 
 constexpr float TwoPi = 2.0f * std::numbers::pi_v<float>;
 
+// Sprites stretched over more window pixels than this each way are drawn as a grid of cells
+// of about TexelsPerCell texels, leaving out those that are wholly see-through: a software
+// rasteriser shades and blends every pixel a quad covers. Smaller ones cost more in
+// triangles than they could save.
+constexpr float TrimMinPixels = 48.0f;
+constexpr float TexelsPerCell = 8.0f;
+constexpr int MaxTrimCells = 16;
+
 float StartAngle(FillOrigin origin) {
   switch (origin) {
     case FillOrigin::Bottom:
@@ -108,7 +116,50 @@ void Image::DrawQuad(DrawContext& context, const Rect& rect, const Rect& part,
   if (part.empty()) return;
   const glm::vec2 uvTopLeft = UvAt(rect, {part.x, part.y + part.height});
   const glm::vec2 uvBottomRight = UvAt(rect, {part.x + part.width, part.y});
-  context.AddQuad(sprite, context.LocalToWindow(part), uvTopLeft, uvBottomRight, tinted);
+  const Rect pixels = context.LocalToWindow(part);
+  if (sprite == nullptr || pixels.width < TrimMinPixels || pixels.height < TrimMinPixels) {
+    context.AddQuad(sprite, pixels, uvTopLeft, uvBottomRight, tinted);
+    return;
+  }
+  const glm::vec2 texels =
+      glm::abs(uvBottomRight - uvTopLeft) *
+      glm::vec2(static_cast<float>(sprite->image.width), static_cast<float>(sprite->image.height));
+  const int columns =
+      std::clamp(static_cast<int>(std::lround(texels.x / TexelsPerCell)), 1, MaxTrimCells);
+  const int rows =
+      std::clamp(static_cast<int>(std::lround(texels.y / TexelsPerCell)), 1, MaxTrimCells);
+  if (!sprite->AnyVisible(uvTopLeft, uvBottomRight)) return;
+  if (columns * rows == 1) {
+    context.AddQuad(sprite, pixels, uvTopLeft, uvBottomRight, tinted);
+    return;
+  }
+  // Cut into a grid, each row drawn as runs of the cells that show anything: the inside of a
+  // ring, or the corners round a disc, would otherwise be shaded and blended for nothing.
+  const auto xAt = [&part, columns](int i) {
+    return i == columns ? part.x + part.width
+                        : part.x + part.width * static_cast<float>(i) / static_cast<float>(columns);
+  };
+  const auto yAt = [&part, rows](int i) {  // top first
+    const float top = part.y + part.height;
+    return i == rows ? part.y
+                     : top - part.height * static_cast<float>(i) / static_cast<float>(rows);
+  };
+  for (int row = 0; row < rows; ++row) {
+    const float top = yAt(row);
+    const float bottom = yAt(row + 1);
+    int start = -1;
+    for (int column = 0; column <= columns; ++column) {
+      const bool visible =
+          column < columns &&
+          sprite->AnyVisible(UvAt(rect, {xAt(column), top}), UvAt(rect, {xAt(column + 1), bottom}));
+      if (visible && start < 0) start = column;
+      if (visible || start < 0) continue;
+      const Rect run = Rect::FromMinMax({xAt(start), bottom}, {xAt(column), top});
+      context.AddQuad(sprite, context.LocalToWindow(run), UvAt(rect, {run.x, top}),
+                      UvAt(rect, {run.x + run.width, bottom}), tinted);
+      start = -1;
+    }
+  }
 }
 
 void Image::DrawSliced(DrawContext& context, const Rect& rect, glm::vec4 tinted) const {
@@ -132,8 +183,11 @@ void Image::DrawSliced(DrawContext& context, const Rect& rect, glm::vec4 tinted)
     for (std::size_t column = 0; column < 3; ++column) {
       const Rect part = Rect::FromMinMax({xs[column], ys[row + 1]}, {xs[column + 1], ys[row]});
       if (part.empty()) continue;
-      context.AddQuad(sprite, context.LocalToWindow(part), glm::vec2(us[column], vs[row]) / texture,
-                      glm::vec2(us[column + 1], vs[row + 1]) / texture, tinted);
+      const glm::vec2 uvMin = glm::vec2(us[column], vs[row]) / texture;
+      const glm::vec2 uvMax = glm::vec2(us[column + 1], vs[row + 1]) / texture;
+      // The middle of an outline shows nothing, however large it is stretched.
+      if (!sprite->AnyVisible(uvMin, uvMax)) continue;
+      context.AddQuad(sprite, context.LocalToWindow(part), uvMin, uvMax, tinted);
     }
   }
 }
