@@ -4,6 +4,9 @@
 
 #include <SDL2/SDL.h>
 
+#include <algorithm>
+#include <cmath>
+
 #include "platform/render/camera.h"
 #include "platform/render/light.h"
 #include "platform/render/mesh_builder.h"
@@ -109,6 +112,62 @@ TEST_P(RendererScene, WorldIsUnmirroredAndFrontFacesFaceTheCamera) {
   const glm::ivec4 mirrored =
       PixelAt(image, 320 - static_cast<int>(screen.x), static_cast<int>(screen.y));
   EXPECT_LT(mirrored.r + mirrored.g + mirrored.b, 30) << "nothing on the mirrored side";
+}
+
+// The sky's colour as its shader defines it, per pixel, for comparison with the grid it is
+// drawn on.
+glm::vec3 SkyReference(const Atmosphere& look, glm::vec3 direction, glm::vec3 toSun) {
+  direction = glm::normalize(direction);
+  const float y = glm::clamp(direction.y, 0.0f, 1.0f);
+  glm::vec3 color =
+      glm::mix(glm::vec3(look.skyBottom), glm::vec3(look.skyTop), std::pow(y, 0.625f));
+  const float s = std::max(glm::dot(direction, toSun), 0.0f);
+  color += glm::vec3(look.sunColor) * (0.22f * std::pow(s, 24.0f) + 0.08f * std::pow(s, 4.0f));
+  return glm::clamp(color, 0.0f, 1.0f);
+}
+
+TEST_P(RendererScene, SkyRunsSmoothlyBehindTheWorldWithTheSunsDisc) {
+  Atmosphere look;
+  look.fogMode = FogMode::Off;
+  look.ambient = glm::vec4(1.0f);
+  look.skyTop = {0.1f, 0.2f, 0.9f, 1.0f};
+  look.skyBottom = {0.9f, 0.5f, 0.2f, 1.0f};
+  look.sunColor = {0.2f, 0.9f, 0.3f, 1.0f};
+  look.sunSizeDeg = 6.0f;
+  engine::GameObject::Find("Look")->GetComponent<RenderSettings>()->atmosphere = look;
+  // The sun low ahead and to the left, the camera looking a little up past the box.
+  const glm::vec3 toSun = glm::normalize(glm::vec3(-0.3f, 0.25f, 1.0f));
+  engine::GameObject::Find("Sun")->transform.LookAt(-toSun * 100.0f);
+  camera_->clearFlags = CameraClearFlags::Skybox;
+  camera_->transform().LookAt({0.0f, 2.0f, 10.0f});
+  const Image image = Frame();
+  const glm::vec2 target{320.0f, 180.0f};
+  const glm::vec3 sun = camera_->WorldToScreenPoint(toSun * 100.0f, target);
+  const glm::ivec4 disc = PixelAt(image, static_cast<int>(sun.x), static_cast<int>(sun.y));
+  EXPECT_LT(disc.r, 80) << "the disc takes the sun's colour";
+  EXPECT_GT(disc.g, 250);
+  // Everywhere the world leaves open, the grid's colours stay within a few levels of the
+  // sky worked out per pixel, the sun's halo and the horizon included.
+  const glm::vec3 box = camera_->WorldToScreenPoint(boxAt_, target);
+  int worst = 0;
+  for (int y = 2; y < 180; y += 7) {
+    for (int x = 2; x < 320; x += 7) {
+      if (glm::distance(glm::vec2(x, y), glm::vec2(sun)) < 20.0f) continue;
+      if (glm::distance(glm::vec2(x, y), glm::vec2(box)) < 45.0f) continue;
+      const glm::vec3 through = camera_->ScreenToWorldPoint(
+          {static_cast<float>(x) + 0.5f, static_cast<float>(y) + 0.5f, 100.0f}, target);
+      const glm::vec3 expected = SkyReference(look, through, toSun) * 255.0f;
+      const glm::ivec4 got = PixelAt(image, x, y);
+      for (int c = 0; c < 3; ++c) {
+        const int d = static_cast<int>(std::abs(got[c] - expected[c]));
+        worst = std::max(worst, d);
+      }
+    }
+  }
+  EXPECT_LE(worst, 4);
+  const glm::ivec4 front = PixelAt(image, static_cast<int>(box.x), static_cast<int>(box.y));
+  EXPECT_GT(front.r, 200) << "the box hides the sky behind it";
+  EXPECT_LT(front.b, 100);
 }
 
 TEST_P(RendererScene, CulledMeshesCostNoDrawCalls) {

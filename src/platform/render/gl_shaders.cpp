@@ -161,47 +161,93 @@ void main() {
   return source;
 }
 
-const ShaderSource& SkyShader() {
-  static const ShaderSource source{"sky", R"(
-uniform mat4 uInverseViewProjection;
-uniform vec3 uEye;
-out vec3 vDirection;
-void main() {
-  // One triangle that covers the viewport, without any vertex buffer.
-  vec2 corner = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2));
-  vec2 ndc = corner * 2.0 - 1.0;
-  // The view ray through each corner. Points of one depth share their w, so the ray varies
-  // linearly over the screen and is interpolated, not worked out again for every pixel.
-  vec4 far = uInverseViewProjection * vec4(ndc, 0.0, 1.0);
-  vDirection = far.xyz / far.w - uEye;
-  // On the far plane, so that it only fills what the geometry drawn before it left empty.
-  gl_Position = vec4(ndc, 1.0, 1.0);
-}
-)",
-                                   R"(
-in vec3 vDirection;
+namespace {
+
+// The sky's colour in a direction: the horizon colour holding a little way up before the
+// zenith colour takes over (y to the power 5/8, from square roots), and a warm halo round the
+// sun (powers by multiplication). Worked out per vertex of a grid over the view: every
+// pixel of sky is then an interpolated colour, which a software rasteriser shades for less
+// than half of what these roots and powers cost it per pixel.
+constexpr const char* SkyColourChunk = R"(
 uniform vec3 uTop;
 uniform vec3 uBottom;
 uniform vec3 uToSun;
 uniform vec4 uSun;  // rgb, cosine of the disc's radius
-layout(location = 0) out vec4 fragColor;
-void main() {
-  vec3 direction = normalize(vDirection);
-  // The horizon colour holds a little way up before the zenith colour takes over: y to the
-  // power 5/8 from square roots, which a software rasteriser pays far less for than pow.
+vec3 SkyColour(vec3 direction) {
   float y = clamp(direction.y, 0.0, 1.0);
   float r2 = sqrt(y);
   float r8 = sqrt(sqrt(r2));
-  float t = r2 * r8;
-  vec3 color = mix(uBottom, uTop, t);
-  // A warm halo round the sun, from powers by multiplication: a software rasterizer pays
-  // dearly for pow on every sky pixel.
+  vec3 color = mix(uBottom, uTop, r2 * r8);
   float s1 = max(dot(direction, uToSun), 0.0);
   float s4 = s1 * s1 * s1 * s1;
   float s16 = s4 * s4 * s4 * s4;
-  color += uSun.rgb * (0.22 * s16 * s4 * s4 + 0.08 * s4);
-  color = mix(color, uSun.rgb * 1.15, smoothstep(uSun.w - 0.00012, uSun.w + 0.00012, s1));
-  fragColor = vec4(color, 1.0);
+  return color + uSun.rgb * (0.22 * s16 * s4 * s4 + 0.08 * s4);
+}
+)";
+
+}  // namespace
+
+const ShaderSource& SkyShader() {
+  static const ShaderSource source{
+      "sky", Join({"#define MAX_SKY_ROWS " + std::to_string(MaxSkyRows) + "\n", SkyColourChunk, R"(
+uniform mat4 uInverseViewProjection;
+uniform vec3 uEye;
+uniform int uColumns;
+// The rows' edges, bottom up, in normalised device y: close together either side of the
+// horizon, where the gradient turns fastest.
+uniform float uRowEdges[MAX_SKY_ROWS + 1];
+out vec3 vColor;
+void main() {
+  // Two triangles per cell, six vertices, without any vertex buffer.
+  int cell = gl_VertexID / 6;
+  int corner = gl_VertexID - cell * 6;
+  int right = corner == 1 || corner == 2 || corner == 4 ? 1 : 0;
+  int up = corner == 2 || corner == 4 || corner == 5 ? 1 : 0;
+  int row = cell / uColumns;
+  int column = cell - row * uColumns + right;
+  vec2 ndc = vec2(float(column) / float(uColumns) * 2.0 - 1.0, uRowEdges[row + up]);
+  vec4 far = uInverseViewProjection * vec4(ndc, 0.0, 1.0);
+  vColor = SkyColour(normalize(far.xyz / far.w - uEye));
+  // On the far plane, so that it only fills what the geometry drawn before it left empty.
+  gl_Position = vec4(ndc, 1.0, 1.0);
+}
+)"}),
+      R"(
+in vec3 vColor;
+layout(location = 0) out vec4 fragColor;
+void main() {
+  fragColor = vec4(vColor, 1.0);
+}
+)"};
+  return source;
+}
+
+const ShaderSource& SunDiscShader() {
+  static const ShaderSource source{"sun disc", R"(
+uniform mat4 uViewProjection;
+uniform vec3 uEye;
+uniform vec3 uToSun;
+uniform vec3 uRight;  // across the disc, as long as the square's half side
+uniform vec3 uUp;
+out vec3 vDirection;
+void main() {
+  // A square round the disc, facing the eye, on the far plane.
+  int corner = gl_VertexID;
+  vec2 offset = vec2(corner == 1 || corner == 2 || corner == 4 ? 1.0 : -1.0,
+                     corner == 2 || corner == 4 || corner == 5 ? 1.0 : -1.0);
+  vDirection = uToSun + uRight * offset.x + uUp * offset.y;
+  vec4 clip = uViewProjection * vec4(uEye + vDirection, 1.0);
+  gl_Position = clip.xyww;
+}
+)",
+                                   R"(
+in vec3 vDirection;
+uniform vec3 uToSun;
+uniform vec4 uSun;  // rgb, cosine of the disc's radius
+layout(location = 0) out vec4 fragColor;
+void main() {
+  float s1 = dot(normalize(vDirection), uToSun);
+  fragColor = vec4(uSun.rgb * 1.15, smoothstep(uSun.w - 0.00012, uSun.w + 0.00012, s1));
 }
 )"};
   return source;
@@ -269,8 +315,8 @@ void main() {
 }
 
 std::vector<const ShaderSource*> BuiltinShaders() {
-  return {&LitShader(),     &LitTexturedShader(),     &UnlitShader(),  &SkyShader(),
-          &OverlayShader(), &OverlayTexturedShader(), &PresentShader()};
+  return {&LitShader(),     &LitTexturedShader(), &UnlitShader(),           &SkyShader(),
+          &SunDiscShader(), &OverlayShader(),     &OverlayTexturedShader(), &PresentShader()};
 }
 
 GlslDialect CurrentDialect() {

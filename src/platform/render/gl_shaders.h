@@ -26,8 +26,12 @@ const ShaderSource& LitShader();
 const ShaderSource& LitTexturedShader();
 /// Lines and particles: colour, soft round mask, fog.
 const ShaderSource& UnlitShader();
-/// The gradient sky behind everything.
+/// The gradient sky behind everything, as a grid over the viewport coloured per vertex; at
+/// most this many rows.
+constexpr int MaxSkyRows = 40;
 const ShaderSource& SkyShader();
+/// The sun's disc over the sky, on a square round it.
+const ShaderSource& SunDiscShader();
 /// The UI overlay in window pixels, in its vertex colours.
 const ShaderSource& OverlayShader();
 /// The same with a texture over the colours, optionally flipped (render targets).

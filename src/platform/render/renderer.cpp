@@ -8,9 +8,11 @@
 #include <cstddef>
 #include <cstdio>
 #include <deque>
+#include <limits>
 #include <map>
 #include <string_view>
 #include <unordered_map>
+#include <vector>
 
 #include <glm/gtc/type_ptr.hpp>
 
@@ -34,6 +36,34 @@ namespace trailhead::render {
 namespace {
 
 constexpr long PruneEveryFrames = 120;
+// The sky's grid: fine enough that its colours, worked out per vertex, run as smoothly as
+// per pixel, coarse enough that its few hundred triangles cost next to nothing. Rows are
+// even (SkyEvenRows of them) except round the horizon, where the gradient turns so fast that
+// rows close in on it, halving their height down to about a pixel.
+constexpr int SkyColumns = 16;
+constexpr int SkyEvenRows = 12;
+
+// The rows' edges in normalised device y, bottom up, for a horizon at `horizon` (NDC y).
+std::vector<float> SkyRowEdges(float horizon, float pixelNdc) {
+  std::vector<float> edges;
+  for (int i = 0; i <= SkyEvenRows; ++i)
+    edges.push_back(-1.0f + 2.0f * static_cast<float>(i) / SkyEvenRows);
+  if (std::isfinite(horizon) && horizon > -1.5f && horizon < 1.5f) {
+    for (float step = 2.0f / SkyEvenRows; step > 0.75f * pixelNdc; step *= 0.5f) {
+      for (const float edge : {horizon - step, horizon + step}) edges.push_back(edge);
+    }
+    edges.push_back(horizon);
+  }
+  std::erase_if(edges, [](float edge) { return edge < -1.0f || edge > 1.0f; });
+  std::sort(edges.begin(), edges.end());
+  edges.erase(std::unique(edges.begin(), edges.end(),
+                          [pixelNdc](float a, float b) { return b - a < 0.5f * pixelNdc; }),
+              edges.end());
+  edges.front() = -1.0f;
+  edges.back() = 1.0f;
+  if (edges.size() > static_cast<std::size_t>(MaxSkyRows) + 1) return SkyRowEdges(NAN, pixelNdc);
+  return edges;
+}
 
 // Uniform locations of one program, looked up once.
 class Program {
@@ -188,6 +218,7 @@ struct Renderer::Gl {
   Program litTextured;
   Program unlit;
   Program sky;
+  Program sunDisc;
   Program overlay;
   Program overlayTextured;
   Program present;
@@ -218,7 +249,7 @@ struct Renderer::Gl {
   ~Gl() {
     for (GLsync fence : framesInFlight) glDeleteSync(fence);
     for (Program* program :
-         {&lit, &litTextured, &unlit, &sky, &overlay, &overlayTextured, &present})
+         {&lit, &litTextured, &unlit, &sky, &sunDisc, &overlay, &overlayTextured, &present})
       glDeleteProgram(program->id());
     glDeleteVertexArrays(1, &emptyVertexArray);
   }
@@ -233,11 +264,12 @@ std::unique_ptr<Renderer> Renderer::Create(engine::Engine& engine, Window& windo
   std::unique_ptr<Renderer> renderer(new Renderer(engine, window));
   auto gl = std::make_unique<Gl>();
   const GlslDialect dialect = CurrentDialect();
-  const std::array<std::pair<Program*, const ShaderSource*>, 7> programs{
+  const std::array<std::pair<Program*, const ShaderSource*>, 8> programs{
       {{&gl->lit, &LitShader()},
        {&gl->litTextured, &LitTexturedShader()},
        {&gl->unlit, &UnlitShader()},
        {&gl->sky, &SkyShader()},
+       {&gl->sunDisc, &SunDiscShader()},
        {&gl->overlay, &OverlayShader()},
        {&gl->overlayTextured, &OverlayTexturedShader()},
        {&gl->present, &PresentShader()}}};
@@ -299,7 +331,7 @@ class CameraPass {
     glFrontFace(GL_CW);
     glDisable(GL_BLEND);
     DrawMeshes(gl, false);
-    if (camera.clearFlags == CameraClearFlags::Skybox) DrawSky(gl);
+    if (camera.clearFlags == CameraClearFlags::Skybox) DrawSky(gl, camera);
     glEnable(GL_BLEND);
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     DrawLines(gl);
@@ -335,7 +367,7 @@ class CameraPass {
     }
   }
 
-  void DrawSky(Renderer::Gl& gl) {
+  void DrawSky(Renderer::Gl& gl, const Camera& camera) {
     glDepthMask(GL_FALSE);
     glDisable(GL_CULL_FACE);
     glUseProgram(gl.sky.id());
@@ -346,13 +378,58 @@ class CameraPass {
     const glm::vec3 toSun = scene_.light != nullptr ? -scene_.light->direction()
                                                     : glm::normalize(glm::vec3(0.35f, 1.0f, 0.25f));
     SetVec3(gl.sky["uToSun"], toSun);
-    SetVec4(gl.sky["uSun"],
-            {glm::vec3(look_.sunColor), std::cos(glm::radians(0.5f * look_.sunSizeDeg))});
+    const float discCosine = std::cos(glm::radians(0.5f * look_.sunSizeDeg));
+    SetVec4(gl.sky["uSun"], {glm::vec3(look_.sunColor), discCosine});
+    // Where the horizon crosses the middle of the view, in normalised device y.
+    const glm::vec3 forward = camera.transform().forward();
+    float horizon = std::numeric_limits<float>::quiet_NaN();
+    if (glm::length(glm::vec2(forward.x, forward.z)) > 1e-3f) {
+      const glm::vec3 level = glm::normalize(glm::vec3(forward.x, 0.0f, forward.z));
+      const glm::vec4 clip = viewProjection_ * glm::vec4(eye_ + level, 1.0f);
+      if (clip.w > 1e-6f) horizon = clip.y / clip.w;
+    }
+    GLint viewport[4] = {0, 0, 1, 1};
+    glGetIntegerv(GL_VIEWPORT, viewport);
+    const std::vector<float> rows = SkyRowEdges(horizon, 2.0f / static_cast<float>(viewport[3]));
+    glUniform1i(gl.sky["uColumns"], SkyColumns);
+    glUniform1fv(gl.sky["uRowEdges[0]"], static_cast<GLsizei>(rows.size()), rows.data());
+    const auto cells = static_cast<GLsizei>(SkyColumns * (rows.size() - 1));
     glBindVertexArray(gl.emptyVertexArray);
-    glDrawArrays(GL_TRIANGLES, 0, 3);
+    glDrawArrays(GL_TRIANGLES, 0, cells * 6);
     ++stats_.drawCalls;
+    stats_.triangles += cells * 2;
+    DrawSunDisc(gl, camera, toSun, discCosine);
     glDepthMask(GL_TRUE);
     glEnable(GL_CULL_FACE);
+  }
+
+  // The disc's edge is too sharp for the sky's grid, so it has a square of its own, where
+  // the sun is in view.
+  void DrawSunDisc(Renderer::Gl& gl, const Camera& camera, const glm::vec3& toSun,
+                   float discCosine) {
+    const glm::vec3 forward = camera.transform().forward();
+    if (glm::dot(forward, toSun) <= 0.0f || discCosine >= 1.0f || discCosine <= 0.01f) return;
+    // The square's half side at unit distance: past the soft rim the shader gives the disc.
+    const float rim = discCosine - 0.00012f;
+    const float half = 1.05f * std::sqrt(1.0f - rim * rim) / rim;
+    const glm::vec3 side =
+        std::abs(toSun.y) < 0.99f ? glm::vec3(0.0f, 1.0f, 0.0f) : glm::vec3(1.0f, 0.0f, 0.0f);
+    const glm::vec3 right = glm::normalize(glm::cross(side, toSun)) * half;
+    const glm::vec3 up = glm::normalize(glm::cross(toSun, right)) * half;
+    glEnable(GL_BLEND);
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ZERO, GL_ONE);
+    Program& p = gl.sunDisc;
+    glUseProgram(p.id());
+    SetMat4(p["uViewProjection"], viewProjection_);
+    SetVec3(p["uEye"], eye_);
+    SetVec3(p["uToSun"], toSun);
+    SetVec3(p["uRight"], right);
+    SetVec3(p["uUp"], up);
+    SetVec4(p["uSun"], {glm::vec3(look_.sunColor), discCosine});
+    glDrawArrays(GL_TRIANGLES, 0, 6);
+    ++stats_.drawCalls;
+    stats_.triangles += 2;
+    glDisable(GL_BLEND);
   }
 
   void SetFog(Program& program, bool enabled) {
