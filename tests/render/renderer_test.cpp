@@ -170,6 +170,41 @@ TEST_P(RendererScene, SkyRunsSmoothlyBehindTheWorldWithTheSunsDisc) {
   EXPECT_LT(front.b, 100);
 }
 
+TEST_P(RendererScene, EachFogModeKeepsItsShareOfTheColour) {
+  struct Case {
+    FogMode mode;
+    float density;
+    float start;
+    float end;
+    float kept;  // at the box's near face, about 9.5 m away
+  };
+  const float d = glm::length(boxAt_ - glm::vec3(0.0f, 0.0f, 1.0f));
+  const Case cases[] = {
+      {FogMode::Off, 0.0f, 0.0f, 0.0f, 1.0f},
+      {FogMode::Linear, 0.0f, 2.0f, 20.0f, (20.0f - d) / 18.0f},
+      {FogMode::Exponential, 0.07f, 0.0f, 0.0f, std::exp(-0.07f * d)},
+      {FogMode::ExponentialSquared, 0.09f, 0.0f, 0.0f, std::exp(-0.09f * 0.09f * d * d)},
+  };
+  auto* settings = engine::GameObject::Find("Look")->GetComponent<RenderSettings>();
+  const glm::vec3 screen = camera_->WorldToScreenPoint(boxAt_, {320.0f, 180.0f});
+  const auto face = [&] {
+    const Image image = Frame();
+    return glm::vec4(PixelAt(image, static_cast<int>(screen.x), static_cast<int>(screen.y)));
+  };
+  const glm::vec4 clear = face();
+  for (const Case& c : cases) {
+    settings->atmosphere.fogMode = c.mode;
+    settings->atmosphere.fogDensity = c.density;
+    settings->atmosphere.fogStart = c.start;
+    settings->atmosphere.fogEnd = c.end;
+    settings->atmosphere.fogColor = {0.0f, 0.0f, 1.0f, 1.0f};
+    const glm::vec4 got = face();
+    SCOPED_TRACE(static_cast<int>(c.mode));
+    EXPECT_NEAR(got.r, clear.r * c.kept, 6.0f);
+    EXPECT_NEAR(got.b, clear.b * c.kept + 255.0f * (1.0f - c.kept), 6.0f);
+  }
+}
+
 TEST_P(RendererScene, CulledMeshesCostNoDrawCalls) {
   Frame();
   const int visible = renderer().stats().drawCalls;

@@ -5,19 +5,19 @@
 namespace trailhead::render {
 namespace {
 
-// Fog as the renderer's uniforms describe it: x mode (0 off, 1 linear, 2 exp, 3 exp2),
-// y density, z start, w end. It is worked out per vertex: the geometry is low-poly and flat,
-// and per-pixel work is what a software rasteriser pays for.
+// Fog as the renderer's uniforms describe it, as one expression for every mode: the share
+// of a surface's colour kept at `distance` is mix(clamp(z + w d), exp2(x d + y d²), the
+// blend). The renderer sets exponential fog as x, squared as y, linear as z and w, no fog as
+// z = 1. It is worked out per vertex: the geometry is low-poly and flat, and per-pixel work is
+// what a software rasteriser pays for; and a software rasteriser runs every side of a branch,
+// so one exp2 costs it a third of the modes' own formulas side by side.
 constexpr const char* FogChunk = R"(
 uniform vec4 uFog;
+uniform float uFogBlend;  // 1 exponential modes, 0 linear or none
 float FogKeep(float distance) {
-  if (uFog.x > 2.5) {
-    float d = uFog.y * distance;
-    return exp(-d * d);
-  }
-  if (uFog.x > 1.5) return exp(-uFog.y * distance);
-  if (uFog.x > 0.5) return clamp((uFog.w - distance) / max(uFog.w - uFog.z, 0.001), 0.0, 1.0);
-  return 1.0;
+  float curve = exp2((uFog.x + uFog.y * distance) * distance);
+  float line = clamp(uFog.z + uFog.w * distance, 0.0, 1.0);
+  return mix(line, curve, uFogBlend);
 }
 )";
 

@@ -153,18 +153,35 @@ SceneContents CollectScenes(engine::Engine& engine) {
   return contents;
 }
 
-float FogModeValue(FogMode mode) {
-  switch (mode) {
+// The fog shader's coefficients for a look (see FogChunk): x d + y d² goes to exp2, z + w d
+// is the linear share, and the last value picks between them.
+struct FogCoefficients {
+  glm::vec4 terms{0.0f, 0.0f, 1.0f, 0.0f};
+  float exponential = 0.0f;
+};
+
+FogCoefficients FogFor(const Atmosphere& look, bool enabled) {
+  constexpr float Log2E = 1.4426950408889634f;
+  FogCoefficients fog;
+  if (!enabled) return fog;
+  switch (look.fogMode) {
     case FogMode::Off:
-      return 0.0f;
-    case FogMode::Linear:
-      return 1.0f;
+      break;
+    case FogMode::Linear: {
+      const float span = std::max(look.fogEnd - look.fogStart, 0.001f);
+      fog.terms = {0.0f, 0.0f, look.fogEnd / span, -1.0f / span};
+      break;
+    }
     case FogMode::Exponential:
-      return 2.0f;
+      fog.terms = {-look.fogDensity * Log2E, 0.0f, 1.0f, 0.0f};
+      fog.exponential = 1.0f;
+      break;
     case FogMode::ExponentialSquared:
-      return 3.0f;
+      fog.terms = {0.0f, -look.fogDensity * look.fogDensity * Log2E, 1.0f, 0.0f};
+      fog.exponential = 1.0f;
+      break;
   }
-  return 0.0f;
+  return fog;
 }
 
 void SetVec3(GLint location, const glm::vec3& value) {
@@ -433,8 +450,9 @@ class CameraPass {
   }
 
   void SetFog(Program& program, bool enabled) {
-    const float mode = enabled && fog_ ? FogModeValue(look_.fogMode) : 0.0f;
-    SetVec4(program["uFog"], {mode, look_.fogDensity, look_.fogStart, look_.fogEnd});
+    const FogCoefficients fog = FogFor(look_, enabled && fog_);
+    SetVec4(program["uFog"], fog.terms);
+    glUniform1f(program["uFogBlend"], fog.exponential);
     SetVec3(program["uFogColor"], glm::vec3(look_.fogColor));
   }
 
