@@ -58,9 +58,12 @@ GLuint Compile(GLenum stage, const std::string& text, std::string* error) {
   return shader;
 }
 
-// The lit program's vertex stage, shared by its two fragment stages.
-const std::string& LitVertex() {
-  static const std::string text = Join({FogChunk, R"(
+// The lit program's vertex stage. Untextured, it mixes the fog into the colour itself: the
+// colour is flat across a face and the fog's share runs linearly across it, so the mix
+// interpolates exactly and the fragment stage has one input less and no work of its own.
+// Textured, the fog goes on after the texture, per pixel.
+std::string LitVertex(bool textured) {
+  return Join({textured ? "#define TEXTURED 1\n" : "", FogChunk, R"(
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec4 aColor;
@@ -75,9 +78,12 @@ uniform vec3 uToLight;
 uniform vec3 uLightColor;
 uniform vec3 uAmbient;
 uniform vec3 uEye;
+uniform vec3 uFogColor;
 out vec4 vColor;
+#ifdef TEXTURED
 out vec2 vUv;
 out float vFogKeep;
+#endif
 void main() {
   vec4 world = uModel * vec4(aPosition, 1.0);
   // Flat-shaded meshes carry one normal per face, so lighting per vertex is exact.
@@ -87,42 +93,50 @@ void main() {
   // Sky-lit ambient: faces turned up catch a little more of it than those turned down.
   vec3 light = uAmbient * (0.8 + 0.2 * normal.y) + uLightColor * max(facing, 0.0);
   vec4 base = aColor * uColor;
-  vColor = vec4(base.rgb * mix(vec3(1.0), light, uFlags.y), base.a);
+  vec3 shaded = base.rgb * mix(vec3(1.0), light, uFlags.y);
+  float keep = uFlags.z > 0.5 ? FogKeep(distance(world.xyz, uEye)) : 1.0;
+#ifdef TEXTURED
+  vColor = vec4(shaded, base.a);
   vUv = aUv * uUvTransform.xy + uUvTransform.zw;
-  vFogKeep = uFlags.z > 0.5 ? FogKeep(distance(world.xyz, uEye)) : 1.0;
+  vFogKeep = keep;
+#else
+  vColor = vec4(mix(uFogColor, shaded, keep), base.a);
+#endif
   gl_Position = uViewProjection * world;
 }
 )"});
-  return text;
 }
 
 // Without TEXTURED the fragment stage never samples: a software rasteriser runs both sides of
 // a branch on a uniform, and the texture lookup would cost every untextured pixel of the world.
 constexpr const char* LitFragment = R"(
 in vec4 vColor;
+#ifdef TEXTURED
 in vec2 vUv;
 in float vFogKeep;
 uniform sampler2D uTexture;
 uniform vec3 uFogColor;
+#endif
 layout(location = 0) out vec4 fragColor;
 void main() {
-  vec4 color = vColor;
 #ifdef TEXTURED
-  color *= texture(uTexture, vUv);
-#endif
+  vec4 color = vColor * texture(uTexture, vUv);
   fragColor = vec4(mix(uFogColor, color.rgb, vFogKeep), color.a);
+#else
+  fragColor = vColor;
+#endif
 }
 )";
 
 }  // namespace
 
 const ShaderSource& LitShader() {
-  static const ShaderSource source{"lit", LitVertex(), LitFragment};
+  static const ShaderSource source{"lit", LitVertex(false), LitFragment};
   return source;
 }
 
 const ShaderSource& LitTexturedShader() {
-  static const ShaderSource source{"lit textured", LitVertex(),
+  static const ShaderSource source{"lit textured", LitVertex(true),
                                    std::string("#define TEXTURED 1\n") + LitFragment};
   return source;
 }
@@ -134,28 +148,27 @@ layout(location = 1) in vec4 aColor;
 layout(location = 2) in vec2 aUv;
 uniform mat4 uViewProjection;
 uniform vec3 uEye;
+uniform vec3 uFogColor;
 out vec4 vColor;
 out vec2 vUv;
-out float vFogKeep;
 void main() {
-  vColor = aColor;
+  // Each particle and line segment has one colour, so the fog mixed in here interpolates
+  // exactly, as on the lit faces.
+  vColor = vec4(mix(uFogColor, aColor.rgb, FogKeep(distance(aPosition, uEye))), aColor.a);
   vUv = aUv;
-  vFogKeep = FogKeep(distance(aPosition, uEye));
   gl_Position = uViewProjection * vec4(aPosition, 1.0);
 }
 )"}),
                                    R"(
 in vec4 vColor;
 in vec2 vUv;
-in float vFogKeep;
-uniform vec3 uFogColor;
 layout(location = 0) out vec4 fragColor;
 void main() {
   vec4 color = vColor;
   // UVs below zero mark geometry without a round mask (lines, square confetti).
   if (vUv.x >= 0.0) color.a *= 1.0 - smoothstep(0.55, 1.0, length(vUv * 2.0 - 1.0));
   if (color.a < 0.01) discard;
-  fragColor = vec4(mix(uFogColor, color.rgb, vFogKeep), color.a);
+  fragColor = color;
 }
 )"};
   return source;
