@@ -33,12 +33,17 @@ struct BrowserRun {
   std::unique_ptr<Game> game;
   int framesPerCallback = 1;
   int exitCode = Success;
+  bool shownFrame = false;
 };
 
 // clang-format off
 EM_JS(int, PageFramesPerCallback, (), {
   const frames = Number(Module.trailheadFramesPerCallback || 1);
   return Number.isFinite(frames) && frames >= 1 ? Math.min(Math.floor(frames), 1000) : 1;
+});
+// How long the page took to show its first frame, from the start of its navigation.
+EM_JS(void, ReportFirstFrame, (), {
+  Module.trailheadFirstFrameMs = performance.now();
 });
 // The page learns how the run ended once its progress has reached the browser's storage.
 EM_JS(void, ReportExit, (int code), {
@@ -65,6 +70,10 @@ void BrowserFrame(void* context) {
     // The game stays, shut down: the page goes on showing its last frame.
     WaitUntilPersisted(run);
     return;
+  }
+  if (!run->shownFrame) {
+    run->shownFrame = true;
+    ReportFirstFrame();
   }
 }
 

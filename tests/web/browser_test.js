@@ -3,7 +3,12 @@
 // native headless run with the same settings (outcome, reason and reward exactly, game seconds
 // within 2 %); a reload then finds that mission's progress in the browser's storage; and a
 // frame in the middle of the Jungle drive shows sky above, ground below and the HUD's controls
-// where they belong. A second tab on the same data dir is refused.
+// where they belong. A second tab on the same data dir is refused. A phone's session is played
+// by touch on a landscape screen: Web Audio stays suspended, and SDL's audio callback unpulled,
+// until the first tap, then runs and is pulled with sound in it; taps go through the privacy
+// notice, the settings (tilt steering) and the menus into a mission and past START; a finger
+// held on GAS drives the jeep off; Q and E (the desktop's tilt) and then deviceorientation
+// events steer it. In Asia/Kolkata, local time (a notification's due time) carries +05:30.
 //
 // Usage: node tests/web/browser_test.js [--page-dir build/web] [--native build/default/trailhead]
 //          [--modes 0,1,2] [--shots DIR]
