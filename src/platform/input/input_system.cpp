@@ -78,9 +78,9 @@ EM_JS(int, TakeDeviceOrientation, (float* angles), {
 }  // namespace
 
 glm::vec3 GravityFromOrientation(float beta, float gamma, float screenAngle) {
-  // The device's axes turned by alpha about z, then beta about x, then gamma about y: the
-  // world's downward direction, seen from the device, is the last column of that rotation
-  // read backwards (alpha, a turn about the vertical, changes nothing).
+  // The device is the world turned by alpha about z, then beta about x, then gamma about y;
+  // the world's up, seen from the device, is the bottom row of that rotation, and gravity is
+  // its opposite (alpha, a turn about the vertical, changes nothing).
   const float b = glm::radians(beta);
   const float g = glm::radians(gamma);
   const glm::vec3 device(std::sin(g) * std::cos(b), -std::sin(b), -std::cos(g) * std::cos(b));
