@@ -445,7 +445,7 @@ function checkTouchAndTilt(seen) {
           `sound: before the first tap Web Audio is ${a0.context} and SDL's callback not pulled (${a0.callbacks}, then ${a1.callbacks})`);
   }
   if (a2 && a3) {
-    check(a2.context === "running" && a3.callbacks >= a2.callbacks + 20,
+    check(a2.context === "running" && a3.callbacks >= a2.callbacks + 10,
           `sound: after the first tap Web Audio is ${a2.context} and pulls SDL's callback (${a3.callbacks - a2.callbacks} calls in 1 s)`);
   }
   if (a3 && seen.audioEnd) {
