@@ -86,7 +86,7 @@ function(trailhead_web_page target)
     -sUSE_WEBGL2=1 -sMIN_WEBGL_VERSION=2 -sMAX_WEBGL_VERSION=2
     -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=134217728
     -sFETCH=1 -lidbfs.js -sEXIT_RUNTIME=0
-    "-sEXPORTED_RUNTIME_METHODS=['FS']"
+    "-sEXPORTED_RUNTIME_METHODS=['FS','ccall']"
     # SDL 2.26's Web Audio code calls two of emscripten's functions that 3.1.6 links only when
     # asked; their names start with "$", which no shell may see, so they come in a file.
     "@${CMAKE_SOURCE_DIR}/web/link_flags.rsp"

@@ -26,12 +26,12 @@ std::optional<std::string> StoreWebAddress(const std::string& address) {
 }
 
 bool OpenLink(const std::string& address) {
-#ifndef __ANDROID__
-  // A desktop has no store app, and its opener starts whether or not anything handles the
-  // store app's scheme: only the web page is sure to appear, and it should appear once.
-  if (const std::optional<std::string> web = StoreWebAddress(address))
-    return engine::Application::OpenURL(*web);
-#endif
+  // Without a store app the opener starts whether or not anything handles the store app's
+  // scheme: only the web page is sure to appear, and it should appear once.
+  if (!engine::Application::hasStoreApp()) {
+    if (const std::optional<std::string> web = StoreWebAddress(address))
+      return engine::Application::OpenURL(*web);
+  }
   return engine::Application::OpenURL(address);
 }
 

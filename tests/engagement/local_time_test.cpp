@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 
 #include "engagement/notification_instance.h"
@@ -79,6 +80,39 @@ TEST(LocalTime, TimeZoneFilesThatAreNotOneAreRefused) {
   // UTC needs no file, and an instant reads back through it unchanged.
   const sdk::TimeZone utc = sdk::TimeZone::Utc();
   EXPECT_EQ(utc.ToUtc(utc.ToLocal(1.8e9 + 0.25)), 1.8e9 + 0.25);
+}
+
+TEST(LocalTime, AZoneKnownOnlyByItsOffsetsHasTheSameChangesAsTheDatabase) {
+  // As a browser builds its zone: from a function of the instant, with no file.
+  const sdk::TimeZone berlin = Berlin();
+  const auto from = static_cast<std::int64_t>(BerlinTime(2025, 1, 1, 0, 0, 0));
+  const auto to = static_cast<std::int64_t>(BerlinTime(2030, 1, 1, 0, 0, 0));
+  int calls = 0;
+  const sdk::TimeZone sampled = sdk::TimeZone::FromOffsets(
+      "sampled",
+      [&](std::int64_t at) {
+        ++calls;
+        return berlin.OffsetAt(at);
+      },
+      from, to);
+  for (std::int64_t at = from; at <= to; at += 3600) {
+    ASSERT_EQ(sampled.OffsetAt(at), berlin.OffsetAt(at)) << sdk::LocalClock::FormatUtc(at);
+  }
+  // Each change to the second: the last second of winter time, then the first of summer time.
+  const auto spring = static_cast<std::int64_t>(BerlinTime(2026, 3, 29, 3, 0, 0));
+  EXPECT_EQ(sampled.OffsetAt(spring - 1), 3600);
+  EXPECT_EQ(sampled.OffsetAt(spring), 7200);
+  EXPECT_LT(calls, 3000) << "a day's steps and a search per change, not every second";
+  // Past the sampled range the offsets at its ends hold.
+  EXPECT_EQ(sampled.OffsetAt(from - 200 * 86400), 3600);
+  EXPECT_EQ(sampled.OffsetAt(to + 200 * 86400), 3600);
+
+  // A zone without changes, half an hour off the hour, in the stamps it gives.
+  const sdk::TimeZone kolkata = sdk::TimeZone::FromOffsets(
+      "Asia/Kolkata", [](std::int64_t) { return 19800; }, from, to);
+  const sdk::LocalClock clock(kolkata, [] { return 0.0; });
+  EXPECT_EQ(clock.FormatLocal(1.8e9), "2027-01-15T13:30:00+05:30");
+  EXPECT_EQ(kolkata.ToUtc(kolkata.ToLocal(1.8e9)), 1.8e9);
 }
 
 }  // namespace

@@ -290,6 +290,34 @@ TEST_F(InputSystemTest, DesktopTiltEmulationFollowsQAndE) {
   EXPECT_NEAR(Input::acceleration().x, 0.0f, 1e-5f);
 }
 
+TEST(GravityFromOrientation, PointsDownInTheScreensFrameHoweverThePhoneIsTurned) {
+  const float s20 = std::sin(glm::radians(20.0f));
+  const float c20 = std::cos(glm::radians(20.0f));
+  struct Case {
+    const char* what;
+    float beta, gamma, screenAngle;
+    glm::vec3 gravity;
+  };
+  const Case cases[] = {
+      {"flat on a table", 0, 0, 0, {0, 0, -1}},
+      {"upright in portrait", 90, 0, 0, {0, -1, 0}},
+      {"flat, right edge down", 0, 30, 0, {0.5f, 0, -std::cos(glm::radians(30.0f))}},
+      {"upside down in portrait", -90, 0, 180, {0, -1, 0}},
+      // Landscape with the top to the left: upright, then turned as a wheel to the right and
+      // to the left; x is the screen's right, which is the device's bottom edge.
+      {"upright in landscape", 0, -90, 90, {0, -1, 0}},
+      {"landscape, steering right", 20, -90, 90, {s20, -c20, 0}},
+      {"landscape, steering left", -20, -90, 90, {-s20, -c20, 0}},
+      {"landscape the other way round, steering right", -20, 90, 270, {s20, -c20, 0}},
+  };
+  for (const Case& c : cases) {
+    const glm::vec3 g = GravityFromOrientation(c.beta, c.gamma, c.screenAngle);
+    EXPECT_NEAR(g.x, c.gravity.x, 1e-5f) << c.what;
+    EXPECT_NEAR(g.y, c.gravity.y, 1e-5f) << c.what;
+    EXPECT_NEAR(g.z, c.gravity.z, 1e-5f) << c.what;
+  }
+}
+
 TEST_F(InputSystemTest, TouchesMapToWindowPixelsAndLiveThroughTheirPhases) {
   Finger(SDL_FINGERDOWN, 1001, 0.5f, 0.5f);
   Frames();

@@ -3,10 +3,15 @@
 #include <SDL2/SDL.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <fstream>
 
 #include "platform/engine/log.h"
+
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
 
 namespace trailhead::audio {
 namespace {
@@ -30,6 +35,18 @@ bool AlsaHasNoCard() {
   return false;
 #endif
 }
+
+#ifdef __EMSCRIPTEN__
+// clang-format off
+// The page can tell that Web Audio pulls the mixer, and whether anything is audible: the
+// browser runs this callback on the page's one thread, between frames.
+EM_JS(void, ReportPulled, (double peak), {
+  const audio = Module.trailheadAudio || (Module.trailheadAudio = { callbacks: 0, peak: 0 });
+  audio.callbacks += 1;
+  audio.peak = Math.max(audio.peak, peak);
+});
+// clang-format on
+#endif
 
 }  // namespace
 
@@ -114,6 +131,12 @@ void AudioDevice::Fill(Uint8* stream, int length) {
     stream += bytes;
     remaining -= frames;
   }
+#ifdef __EMSCRIPTEN__
+  // The last chunk mixed, which is the whole buffer unless the browser asked for more.
+  float peak = 0.0f;
+  for (const float sample : scratch_) peak = std::max(peak, std::fabs(sample));
+  ReportPulled(peak);
+#endif
 }
 
 }  // namespace trailhead::audio

@@ -48,6 +48,14 @@ bool Application::OpenURL(const std::string& address) {
   return false;
 }
 
+bool Application::hasStoreApp() {
+#ifdef __ANDROID__
+  return true;
+#else
+  return false;
+#endif
+}
+
 void Application::Quit() {
   if (Engine* engine = Engine::Current()) engine->RequestQuit();
 }

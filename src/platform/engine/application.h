@@ -48,6 +48,9 @@ class Application {
 
   /// True when the address is one OpenURL would hand to the opener.
   static bool IsOpenableAddress(const std::string& address);
+  /// True on a phone, where a store app opens "market:" addresses; a desktop or a browser
+  /// has none, and only the store's web page is sure to appear there.
+  static bool hasStoreApp();
 };
 
 }  // namespace trailhead::engine

@@ -8,6 +8,10 @@
 
 #include "platform/engine/log.h"
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
+
 namespace trailhead::input {
 namespace {
 
@@ -48,7 +52,43 @@ float MoveToward(float value, float target, float maxStep) {
   return value + std::copysign(maxStep, target - value);
 }
 
+#ifdef __EMSCRIPTEN__
+// clang-format off
+// The page keeps the latest angles until the next frame takes them; screen.orientation is
+// read with each event, so that turning the phone over turns the frame with it.
+EM_JS(void, ListenToDeviceOrientation, (), {
+  if (Module.trailheadOrientationListener) return;
+  Module.trailheadOrientationListener = (event) => {
+    if (typeof event.beta !== "number" || typeof event.gamma !== "number") return;
+    const screenAngle = screen.orientation ? screen.orientation.angle : Number(window.orientation || 0);
+    Module.trailheadOrientation = [event.beta, event.gamma, screenAngle];
+  };
+  window.addEventListener("deviceorientation", Module.trailheadOrientationListener);
+});
+EM_JS(int, TakeDeviceOrientation, (float* angles), {
+  const reading = Module.trailheadOrientation;
+  if (!reading) return 0;
+  Module.trailheadOrientation = null;
+  HEAPF32.set(reading, angles >> 2);
+  return 1;
+});
+// clang-format on
+#endif
+
 }  // namespace
+
+glm::vec3 GravityFromOrientation(float beta, float gamma, float screenAngle) {
+  // The device is the world turned by alpha about z, then beta about x, then gamma about y;
+  // the world's up, seen from the device, is the bottom row of that rotation, and gravity is
+  // its opposite (alpha, a turn about the vertical, changes nothing).
+  const float b = glm::radians(beta);
+  const float g = glm::radians(gamma);
+  const glm::vec3 device(std::sin(g) * std::cos(b), -std::sin(b), -std::cos(g) * std::cos(b));
+  // The screen's axes are the device's turned by the screen's angle about z.
+  const float s = glm::radians(screenAngle);
+  return {std::cos(s) * device.x - std::sin(s) * device.y,
+          std::sin(s) * device.x + std::cos(s) * device.y, device.z};
+}
 
 InputSystem::InputSystem(engine::Engine& engine) : engine_(engine) {
   // The accelerometer comes through the sensor API; as a joystick it would also show up as
@@ -70,6 +110,9 @@ InputSystem::InputSystem(engine::Engine& engine) : engine_(engine) {
       if (SDL_SensorGetDeviceType(i) == SDL_SENSOR_ACCEL) accelerometer_ = SDL_SensorOpen(i);
     }
   }
+#ifdef __EMSCRIPTEN__
+  ListenToDeviceOrientation();
+#endif
   Input::Bind(&state_);
 }
 
@@ -104,6 +147,12 @@ void InputSystem::BeginFrame() {
   CombinePads();
   const float dt = engine_.clock().unscaledDeltaTime;
   state_.UpdateAxes(dt);
+#ifdef __EMSCRIPTEN__
+  if (float angles[3]; TakeDeviceOrientation(angles) != 0) {
+    state_.acceleration = GravityFromOrientation(angles[0], angles[1], angles[2]);
+    sensorSeen_ = true;
+  }
+#endif
   UpdateTiltEmulation(dt);
 }
 

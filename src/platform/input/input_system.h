@@ -36,12 +36,24 @@ namespace trailhead::input {
 ///   right (else the gamepad's left stick does), easing to at most 35° about the screen's
 ///   normal at 3 full swings per second and back to level when let go; the reading is
 ///   (sin a, -cos a, 0), so `acceleration().x` goes from -0.57 to 0.57.
+/// - In a browser, the page's deviceorientation events (a phone's browser has no SDL sensor):
+///   the latest angles become the gravity of `GravityFromOrientation`, in the frame of the
+///   screen as the page shows it, and turn the emulation off as a sensor would. Events
+///   without angles (a desktop browser saying once that it has none) are ignored.
 /// - SDL_QUIT (last window closed, Ctrl+C) asks the engine to quit, unless turned off.
 ///
 /// SDL is started with events, game controllers and sensors (never video, so headless runs
 /// work). If that fails it tries events alone; if that fails too it logs and keeps a zero
 /// state. The owner keeps it alive, adds it with `engine.AddSystem(&input)` and removes it
 /// before destroying it. While alive its state is the one `Input` reads. Main thread only.
+/// Gravity in g, in the engine's device frame (x right, y up, z out of the screen), of a
+/// device at the W3C deviceorientation angles `beta` (about its x axis) and `gamma` (about its
+/// y axis), degrees, seen on a screen turned `screenAngle` degrees counter-clockwise from the
+/// device's natural orientation (the page's screen.orientation.angle: 90 for a phone held in
+/// landscape with its top to the left). Flat on a table: (0, 0, -1); upright in its natural
+/// orientation: (0, -1, 0). Any thread.
+glm::vec3 GravityFromOrientation(float beta, float gamma, float screenAngle);
+
 class InputSystem : public engine::FrameSystem {
  public:
   using Listener = std::function<void(const SDL_Event&)>;

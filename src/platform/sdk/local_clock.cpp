@@ -11,6 +11,10 @@
 
 #include "platform/engine/log.h"
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
+
 namespace trailhead::sdk {
 namespace {
 
@@ -82,6 +86,37 @@ std::size_t BlockSize(const TzifCounts& c, int timeSize) {
   return c.time * t + c.time + c.type * 6 + c.chars + c.leap * (t + 4) + c.isStd + c.isUt;
 }
 
+#ifdef __EMSCRIPTEN__
+// clang-format off
+// The browser's offset east of UTC at an instant; JavaScript counts minutes west.
+EM_JS(int, BrowserOffsetAt, (double utcSeconds), {
+  return Math.round(-new Date(utcSeconds * 1000).getTimezoneOffset() * 60);
+});
+EM_JS(void, BrowserZoneName, (char* out, int size), {
+  let name = "";
+  try {
+    name = Intl.DateTimeFormat().resolvedOptions().timeZone || "";
+  } catch (error) {
+    // an old browser without the zone's name: the offsets still hold
+  }
+  stringToUTF8(name || "browser", out, size);
+});
+// clang-format on
+
+TimeZone BrowserZone() {
+  constexpr std::int64_t Year = 365 * SecondsPerDay;
+  const auto now = static_cast<std::int64_t>(LocalClock::SystemUtc());
+  char name[64] = {};
+  BrowserZoneName(name, static_cast<int>(sizeof name));
+  TimeZone zone = TimeZone::FromOffsets(
+      name, [](std::int64_t at) { return BrowserOffsetAt(static_cast<double>(at)); },
+      now - 2 * Year, now + 10 * Year);
+  engine::Log::Info(std::string("local time: the browser's zone ") + name + ", UTC offset " +
+                    std::to_string(zone.OffsetAt(now)) + " s");
+  return zone;
+}
+#endif
+
 std::shared_ptr<LocalClock>& Installed() {
   static std::shared_ptr<LocalClock> clock;
   return clock;
@@ -139,7 +174,39 @@ std::optional<TimeZone> TimeZone::Load(const std::string& name, std::string* err
   return zone;
 }
 
+TimeZone TimeZone::FromOffsets(std::string name,
+                               const std::function<int(std::int64_t utcSeconds)>& offsetAt,
+                               std::int64_t from, std::int64_t to) {
+  TimeZone zone;
+  zone.name_ = std::move(name);
+  zone.initialOffset_ = offsetAt(from);
+  std::int64_t known = from;
+  int offset = zone.initialOffset_;
+  while (known < to) {
+    const std::int64_t next = std::min(known + SecondsPerDay, to);
+    const int nextOffset = offsetAt(next);
+    // Every change between the two samples, each the first second of its new offset.
+    while (nextOffset != offset) {
+      std::int64_t before = known;
+      std::int64_t after = next;
+      while (after - before > 1) {
+        const std::int64_t middle = before + (after - before) / 2;
+        (offsetAt(middle) == offset ? before : after) = middle;
+      }
+      offset = offsetAt(after);
+      zone.transitions_.push_back(after);
+      zone.offsets_.push_back(offset);
+      known = after;
+    }
+    known = next;
+  }
+  return zone;
+}
+
 TimeZone TimeZone::System() {
+#ifdef __EMSCRIPTEN__
+  return BrowserZone();
+#else
   std::string error;
   if (const char* tz = std::getenv("TZ"); tz != nullptr && *tz != '\0') {
     std::string name = tz[0] == ':' ? tz + 1 : tz;
@@ -151,6 +218,7 @@ TimeZone TimeZone::System() {
   engine::Log::Warning("local time: no readable time zone (" +
                        (error.empty() ? std::string("/etc/localtime") : error) + "); using UTC");
   return Utc();
+#endif
 }
 
 int TimeZone::OffsetAt(std::int64_t utcSeconds) const {

@@ -35,8 +35,16 @@ class TimeZone {
   /// The database's zone of this name ("Europe/Berlin"). Empty, with the reason in *error,
   /// when it cannot be read.
   static std::optional<TimeZone> Load(const std::string& name, std::string* error = nullptr);
+  /// A zone known only through the offset it has at any instant (a browser's clock): the
+  /// offset is sampled once a day from `from` to `to` (seconds since 1970-01-01 UTC) and each
+  /// change found to the second. Two changes less than a day apart may be missed; before
+  /// `from` and after `to` the offsets at those ends hold.
+  static TimeZone FromOffsets(std::string name,
+                              const std::function<int(std::int64_t utcSeconds)>& offsetAt,
+                              std::int64_t from, std::int64_t to);
   /// The process's zone: $TZ when it names a zone of the database, else /etc/localtime;
-  /// UTC (logged) when neither can be read.
+  /// UTC (logged) when neither can be read. In a browser, which has no time-zone files, the
+  /// zone of the browser's own clock from two years back to ten years ahead.
   static TimeZone System();
 
   /// Seconds east of UTC in force at this instant (seconds since 1970-01-01 UTC).
