@@ -214,8 +214,8 @@ engine::GameObject& BuildLevel(const PreparedLevel& level) {
   AddGround(root, level);
   // Routes keep to the lines the scenery was kept off, whatever solid pieces stand further out.
   auto& surface = root.AddComponent<nav::NavSurface>();
+  surface.settings = LevelRouteSettings(d);
   surface.settings.obstacleLayers = ~(1u << physics::Layers::Scenery);
-  surface.settings.offRoadCost = OffRoadRouteCost;
   LevelObjects objects(root, *level.terrain);
   AddZones(objects, level);
   AddGroundPatches(root, level);

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "content/level_definition.h"
+#include "platform/nav/route_planner.h"
 #include "platform/physics/terrain.h"
 #include "platform/render/mesh.h"
 
@@ -52,6 +53,9 @@ std::vector<render::Mesh> LevelDistantGroundTiles(const physics::TerrainData& te
 /// What a metre off the roads costs a level's route planner against a metre on one: the
 /// routes, the route line and the bot keep to the trail unless a shortcut saves that much.
 inline constexpr float OffRoadRouteCost = 3.0f;
+/// The route planner's settings for a level: keep to the trail, and cross the water on the
+/// level's bridges, whose decks are walkable.
+nav::RoutePlannerSettings LevelRouteSettings(const LevelDefinition& level);
 
 /// The road ribbons of every road, resampled so that they follow the ground. Any thread.
 render::Mesh LevelRoadMesh(const physics::TerrainData& terrain, int mode);
