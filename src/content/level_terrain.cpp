@@ -382,55 +382,65 @@ std::vector<glm::vec2> IntoTheBay(std::vector<glm::vec2> points, const LevelBox&
 
 // The road's mesh lies on samples of the ground a few metres apart, so wherever the ground
 // bulges between them (a vertex between two samples, the blend beside the flat part) it would
-// show through the road or its shoulders as a sliver of grass. Every vertex under the mesh is
-// pressed a little below it instead; a few passes settle the samples that the pressing moved.
-void SinkGroundUnderRoads(physics::TerrainData& terrain) {
+// show through the shoulders as a sliver of grass. Every vertex under the mesh is pressed a
+// little below it instead, never by more than MaxSinkM; the mesh is the one laid on the ground
+// before the pressing, and stays so. The middle of the flat part is left as the wheels know it
+// (its ground faces take the road's colour, so a face peeking through does not show), and so
+// are fords: their banks drop by metres between two samples, and the water hides the ground.
+void SinkGroundUnder(const render::Mesh& roads, physics::TerrainData& terrain) {
   constexpr float ClearM = 0.05f;
-  constexpr int Passes = 3;
+  constexpr float MaxSinkM = 0.3f;
+  constexpr float KeepMiddleM = 1.5f;  // in from the flat part's edges: where the wheels run
   const int last = terrain.resolution - 1;
-  if (terrain.roads.empty() || last < 1) return;
+  if (last < 1) return;
   const float cell = terrain.cellSizeM;
   const glm::vec3 origin = terrain.origin;
-  for (int pass = 0; pass < Passes; ++pass) {
-    const render::Mesh roads = LevelRoadMesh(terrain, 0);
-    // The lowest face of the road's mesh over each vertex.
-    std::vector<float> cover(terrain.heights.size(), std::numeric_limits<float>::max());
-    for (std::size_t i = 0; i + 2 < roads.indices.size(); i += 3) {
-      const glm::vec3 a = roads.vertices[roads.indices[i]].position;
-      const glm::vec3 b = roads.vertices[roads.indices[i + 1]].position;
-      const glm::vec3 c = roads.vertices[roads.indices[i + 2]].position;
-      const float area = (b.x - a.x) * (c.z - a.z) - (c.x - a.x) * (b.z - a.z);
-      if (std::abs(area) < 1e-6f) continue;
-      const auto column = [&](float v, float o, bool up) {
-        const float at = (v - o) / cell;
-        return std::clamp(static_cast<int>(up ? std::ceil(at) : std::floor(at)), 0, last);
-      };
-      const int x0 = column(std::min({a.x, b.x, c.x}), origin.x, true);
-      const int x1 = column(std::max({a.x, b.x, c.x}), origin.x, false);
-      const int z0 = column(std::min({a.z, b.z, c.z}), origin.z, true);
-      const int z1 = column(std::max({a.z, b.z, c.z}), origin.z, false);
-      for (int z = z0; z <= z1; ++z) {
-        for (int x = x0; x <= x1; ++x) {
-          const glm::vec3 v = terrain.VertexPosition(x, z);
-          const float wb = ((v.x - a.x) * (c.z - a.z) - (c.x - a.x) * (v.z - a.z)) / area;
-          const float wc = ((b.x - a.x) * (v.z - a.z) - (v.x - a.x) * (b.z - a.z)) / area;
-          const float wa = 1.0f - wb - wc;
-          if (wa < 0.0f || wb < 0.0f || wc < 0.0f) continue;
-          float& lowest = cover[static_cast<std::size_t>(z * terrain.resolution + x)];
-          lowest = std::min(lowest, wa * a.y + wb * b.y + wc * c.y);
-        }
+  // The highest face of the mesh over each vertex: the one seen from above.
+  constexpr float None = -std::numeric_limits<float>::max();
+  std::vector<float> cover(terrain.heights.size(), None);
+  for (std::size_t i = 0; i + 2 < roads.indices.size(); i += 3) {
+    const glm::vec3 a = roads.vertices[roads.indices[i]].position;
+    const glm::vec3 b = roads.vertices[roads.indices[i + 1]].position;
+    const glm::vec3 c = roads.vertices[roads.indices[i + 2]].position;
+    const float area = (b.x - a.x) * (c.z - a.z) - (c.x - a.x) * (b.z - a.z);
+    if (std::abs(area) < 1e-6f) continue;
+    const auto column = [&](float v, float o, bool up) {
+      const float at = (v - o) / cell;
+      return std::clamp(static_cast<int>(up ? std::ceil(at) : std::floor(at)), 0, last);
+    };
+    const int x0 = column(std::min({a.x, b.x, c.x}), origin.x, true);
+    const int x1 = column(std::max({a.x, b.x, c.x}), origin.x, false);
+    const int z0 = column(std::min({a.z, b.z, c.z}), origin.z, true);
+    const int z1 = column(std::max({a.z, b.z, c.z}), origin.z, false);
+    for (int z = z0; z <= z1; ++z) {
+      for (int x = x0; x <= x1; ++x) {
+        const glm::vec3 v = terrain.VertexPosition(x, z);
+        const float wb = ((v.x - a.x) * (c.z - a.z) - (c.x - a.x) * (v.z - a.z)) / area;
+        const float wc = ((b.x - a.x) * (v.z - a.z) - (v.x - a.x) * (b.z - a.z)) / area;
+        const float wa = 1.0f - wb - wc;
+        if (wa < 0.0f || wb < 0.0f || wc < 0.0f) continue;
+        float& top = cover[static_cast<std::size_t>(z * terrain.resolution + x)];
+        top = std::max(top, wa * a.y + wb * b.y + wc * c.y);
       }
     }
-    bool moved = false;
-    for (std::size_t i = 0; i < cover.size(); ++i) {
-      if (cover[i] == std::numeric_limits<float>::max()) continue;
-      const float limit = cover[i] - ClearM - origin.y;
-      if (terrain.heights[i] > limit) {
-        terrain.heights[i] = limit;
-        moved = true;
-      }
+  }
+  const auto nearWater = [&](const glm::vec2& xz) {
+    for (const physics::WaterRect& water : terrain.waters) {
+      if (glm::length(xz - glm::clamp(xz, water.minXZ, water.maxXZ)) < BankM) return true;
     }
-    if (!moved) break;
+    return false;
+  };
+  for (std::size_t i = 0; i < cover.size(); ++i) {
+    if (cover[i] == None) continue;
+    float& h = terrain.heights[i];
+    const float limit = std::max(cover[i] - ClearM - origin.y, h - MaxSinkM);
+    if (h <= limit) continue;
+    const glm::vec3 v =
+        terrain.VertexPosition(static_cast<int>(i % static_cast<std::size_t>(terrain.resolution)),
+                               static_cast<int>(i / static_cast<std::size_t>(terrain.resolution)));
+    const glm::vec2 xz(v.x, v.z);
+    if (nearWater(xz) || RibbonEdgeDistanceM(terrain, xz) < -KeepMiddleM) continue;
+    h = limit;
   }
 }
 
@@ -488,7 +498,8 @@ LevelGround GenerateLevelGround(const LevelDefinition& level) {
     terrain->AddWater({water.minXZM, water.maxXZM, surface});
     ground.waterHeightsM.push_back(surface);
   }
-  SinkGroundUnderRoads(*terrain);
+  ground.roads = LevelRoadMesh(*terrain, level.mode);
+  SinkGroundUnder(ground.roads, *terrain);
   ground.terrain = std::move(terrain);
   return ground;
 }

@@ -16,10 +16,12 @@ namespace trailhead::content {
 struct LevelGround {
   std::shared_ptr<const physics::TerrainData> terrain;
   std::vector<float> waterHeightsM;  // one per fail zone
+  render::Mesh roads;                // the roads' ribbons, the ground pressed just under them
 };
 
 /// Generates the seeded heights, presses in the roads and pads (and a pad under the start and
-/// the parking), then carves each fail zone's basin below its water. Any thread.
+/// the parking), carves each fail zone's basin below its water, then lays the roads' mesh on
+/// the ground and presses the ground under its shoulders just below it. Any thread.
 LevelGround GenerateLevelGround(const LevelDefinition& level);
 
 /// The ground mesh in the mode's colours, each cell split along the physics diagonal so that
@@ -57,7 +59,8 @@ inline constexpr float OffRoadRouteCost = 3.0f;
 /// level's bridges, whose decks are walkable.
 nav::RoutePlannerSettings LevelRouteSettings(const LevelDefinition& level);
 
-/// The road ribbons of every road, resampled so that they follow the ground. Any thread.
+/// The road ribbons of every road, resampled so that they follow the ground. Any thread. (A
+/// level's own is LevelGround::roads, laid before the ground under it was pressed.)
 render::Mesh LevelRoadMesh(const physics::TerrainData& terrain, int mode);
 
 /// Metres from the edge of the nearest road's flat part (negative on it; very large when the
