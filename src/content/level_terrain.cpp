@@ -167,10 +167,11 @@ glm::vec4 PatchColor(int mode, GroundKind kind) {
   }
 }
 
-// As RoadEdgeDistanceM, but beyond a road's two ends nothing counts as on it: the ribbon stops
-// square there, and ground faces painted the road's colour round its end would show as a
-// jagged point.
+// As RoadEdgeDistanceM, but beyond a road's two ends, and within a face's width of them,
+// nothing counts as on it: the ribbon stops square there, and ground faces painted the road's
+// colour round its end would show past it as a jagged point.
 float RibbonEdgeDistanceM(const physics::TerrainData& terrain, const glm::vec2& xz) {
+  const float inset = terrain.cellSizeM;
   float best = std::numeric_limits<float>::max();
   for (const physics::TerrainRoad& road : terrain.roads) {
     if (road.points.size() < 2) continue;
@@ -181,7 +182,9 @@ float RibbonEdgeDistanceM(const physics::TerrainData& terrain, const glm::vec2& 
       const float length2 = glm::dot(ab, ab);
       if (length2 <= 0.0f) continue;
       const float t = glm::dot(xz - a, ab) / length2;
-      if ((i == 0 && t < 0.0f) || (i + 1 == last && t > 1.0f)) continue;
+      const float along = t * std::sqrt(length2);
+      if ((i == 0 && along < inset) || (i + 1 == last && along > std::sqrt(length2) - inset))
+        continue;
       best = std::min(best,
                       glm::length(xz - (a + ab * std::clamp(t, 0.0f, 1.0f))) - 0.5f * road.widthM);
     }
