@@ -54,7 +54,8 @@ struct RoutePlannerSettings {
 };
 
 /// Plans routes on a grid over a level: A* with diagonal moves over the cells that are not too
-/// steep, under water or covered by a static collider, then pulled tight along lines of sight.
+/// steep, under water or covered by a static collider (unless a deck opens them), then pulled
+/// tight along lines of sight.
 /// The grid is built once; each plan only re-runs the search, so following a moving
 /// destination is cheap. Not thread-bound, but not for concurrent use.
 class RoutePlanner {
