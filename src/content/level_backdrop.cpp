@@ -6,7 +6,6 @@
 #include <cstdint>
 #include <numbers>
 
-#include "content/level_terrain.h"
 #include "platform/render/mesh_builder.h"
 #include "platform/render/palette.h"
 
@@ -146,27 +145,7 @@ class BackdropBuilder {
     const float border = terrain_.HeightAt(onBorder.x, onBorder.y);
     if (d <= 0.0f) return SeamHeight(onBorder, border);
     const float own = terrain_.origin.y + Shape(mode_, p, d);
-    return UnderWater(
-        p, glm::mix(SeamHeight(onBorder, border), own, glm::smoothstep(0.0f, BlendM, d)));
-  }
-
- private:
-  // Where a level's water runs on past its edge, the land stays under it, rising to a far
-  // shore over the last ShoreM of the water's reach.
-  float UnderWater(glm::vec2 p, float height) const {
-    constexpr float ShoreM = 60.0f;
-    constexpr float BelowM = 1.5f;
-    for (const physics::WaterRect& water : terrain_.waters) {
-      const WaterReach reach = WaterBeyondEdges(terrain_, water.minXZ, water.maxXZ);
-      if (reach.minXZ == water.minXZ && reach.maxXZ == water.maxXZ) continue;
-      // How far inside the wider rectangle, from its nearest side.
-      const glm::vec2 in = glm::min(p - reach.minXZ, reach.maxXZ - p);
-      const float inside = std::min(in.x, in.y);
-      if (inside <= 0.0f) continue;
-      const float under = glm::smoothstep(0.0f, ShoreM, inside);
-      height = glm::mix(height, std::min(height, water.heightM - BelowM), under);
-    }
-    return height;
+    return glm::mix(SeamHeight(onBorder, border), own, glm::smoothstep(0.0f, BlendM, d));
   }
 
  private:

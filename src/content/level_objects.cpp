@@ -257,27 +257,8 @@ engine::GameObject& LevelObjects::Water(const LevelWater& water, float surfaceM,
   plane.transform.SetPosition({centre.x, surfaceM, centre.y});
   const int divisionsX = std::clamp(static_cast<int>(size.x / 16.0f), 1, 16);
   const int divisionsZ = std::clamp(static_cast<int>(size.y / 16.0f), 1, 16);
-  render::Mesh surface =
-      MeshBuilder::Plane(size, divisionsX, divisionsZ, glm::vec4(1.0f), size / 12.0f);
-  // Water at the terrain's edge runs on out of the level, so that no edge of the world shows
-  // across it: the strips of the wider rectangle round this one.
-  const WaterReach reach = WaterBeyondEdges(terrain_, water.minXZM, water.maxXZM);
-  const auto strip = [&](glm::vec2 low, glm::vec2 high) {
-    const glm::vec2 extent = high - low;
-    if (extent.x <= 0.0f || extent.y <= 0.0f) return;
-    const glm::vec2 middle = 0.5f * (low + high) - centre;
-    MeshBuilder::Append(
-        surface,
-        MeshBuilder::Plane(extent, std::clamp(static_cast<int>(extent.x / 32.0f), 1, 8),
-                           std::clamp(static_cast<int>(extent.y / 32.0f), 1, 8), glm::vec4(1.0f),
-                           extent / 12.0f),
-        At({middle.x, 0.0f, middle.y}));
-  };
-  strip({reach.minXZ.x, water.maxXZM.y}, reach.maxXZ);
-  strip(reach.minXZ, {reach.maxXZ.x, water.minXZM.y});
-  strip({reach.minXZ.x, water.minXZM.y}, {water.minXZM.x, water.maxXZM.y});
-  strip({water.maxXZM.x, water.minXZM.y}, {reach.maxXZ.x, water.maxXZM.y});
-  AddMesh(plane, std::move(surface), std::move(material));
+  AddMesh(plane, MeshBuilder::Plane(size, divisionsX, divisionsZ, glm::vec4(1.0f), size / 12.0f),
+          std::move(material));
   // The run ends once the jeep is in the water, not while its wheels wade at the edge.
   engine::GameObject& fail = engine::GameObject::Create("Fail", &plane);
   fail.tag = "Fail";

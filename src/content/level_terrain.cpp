@@ -816,18 +816,6 @@ float RoadEdgeDistanceM(const physics::TerrainData& terrain, const glm::vec2& xz
   return best;
 }
 
-WaterReach WaterBeyondEdges(const physics::TerrainData& terrain, glm::vec2 minXZ, glm::vec2 maxXZ) {
-  constexpr float AtEdgeM = 0.5f;
-  const glm::vec2 low(terrain.origin.x, terrain.origin.z);
-  const glm::vec2 high = low + glm::vec2(terrain.sizeM());
-  WaterReach reach{minXZ, maxXZ};
-  for (int axis = 0; axis < 2; ++axis) {
-    if (minXZ[axis] <= low[axis] + AtEdgeM) reach.minXZ[axis] = low[axis] - WaterBeyondEdgeM;
-    if (maxXZ[axis] >= high[axis] - AtEdgeM) reach.maxXZ[axis] = high[axis] + WaterBeyondEdgeM;
-  }
-  return reach;
-}
-
 nav::RoutePlannerSettings LevelRouteSettings(const LevelDefinition& level) {
   nav::RoutePlannerSettings settings;
   settings.offRoadCost = OffRoadRouteCost;

@@ -52,16 +52,6 @@ inline constexpr float GroundDistantFromM = 150.0f;
 std::vector<render::Mesh> LevelDistantGroundTiles(const physics::TerrainData& terrain,
                                                   const LevelDefinition& level);
 
-/// A fail zone that reaches the terrain's edge is a river or a lake running on out of the level:
-/// its water goes on this far beyond the edge, and the land beyond stays under it there.
-inline constexpr float WaterBeyondEdgeM = 150.0f;
-/// The rectangle the water of a zone covers once it runs on past the terrain's edges.
-struct WaterReach {
-  glm::vec2 minXZ;
-  glm::vec2 maxXZ;
-};
-WaterReach WaterBeyondEdges(const physics::TerrainData& terrain, glm::vec2 minXZ, glm::vec2 maxXZ);
-
 /// What a metre off the roads costs a level's route planner against a metre on one: the
 /// routes, the route line and the bot keep to the trail unless a shortcut saves that much.
 inline constexpr float OffRoadRouteCost = 3.0f;
