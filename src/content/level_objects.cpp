@@ -36,6 +36,8 @@ using render::Rgb;
 
 // Where a reset sets the jeep down: clear of the ground, so that it drops onto its wheels.
 constexpr float RespawnLiftM = 0.6f;
+// The road's surface lies this far above the ground it is laid on (and its ruts a little more).
+constexpr float BayOnRoadLiftM = 0.14f;
 // Props and pedestrians react to the jeep alone, so their triggers skip the pairs of every
 // other moving thing; the vehicle templates leave the jeep on the default layer.
 constexpr unsigned VehicleLayers = 1u << physics::Layers::Default;
@@ -538,9 +540,12 @@ engine::GameObject& LevelObjects::Parking(const LevelBox& box) {
                           At(corner - glm::vec3(0.0f, 0.32f, 0.0f)));
     }
   }
+  // On a road the marks ride on its surface, which lies a little above the ground.
+  const float onRoad = RoadEdgeDistanceM(terrain_, box.pose.xzM) < 0.0f ? BayOnRoadLiftM : 0.0f;
+  lines.transform.SetLocalPosition({0.0f, onRoad, 0.0f});
   AddMesh(lines, std::move(marks));
   engine::GameObject& fill = engine::GameObject::Create("Fill", &parking);
-  fill.transform.SetLocalPosition({0.0f, 0.05f, 0.0f});
+  fill.transform.SetLocalPosition({0.0f, 0.05f + onRoad, 0.0f});
   AddMesh(fill, MeshBuilder::Box({box.sizeM.x, 0.04f, box.sizeM.z}, Rgb(Palette::Success, 0.35f)),
           Translucent(1.0f));
   parking.SetActive(false);

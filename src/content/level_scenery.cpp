@@ -58,10 +58,9 @@ Lines DrivingLines(const LevelDefinition& level, const physics::TerrainData& ter
   for (const LevelBox& box : level.checkpoints) stops.push_back(box.pose.xzM);
   for (const LevelBox& box : level.pickUpZones) stops.push_back(box.pose.xzM);
   const glm::vec2 goal = level.parking.pose.xzM;
-  nav::RoutePlannerSettings usual;
-  // The lines the level's own planner finds: along the trail, so that the scenery may close
-  // the shortcuts across the open ground.
-  usual.offRoadCost = OffRoadRouteCost;
+  // The lines the level's own planner finds: along the trail and over its bridges, so that the
+  // scenery may close the shortcuts across the open ground.
+  const nav::RoutePlannerSettings usual = LevelRouteSettings(level);
   Lines lines;
   bool gentleFound = false;
   for (float slope = GentlestSlopeDeg; slope <= usual.maxSlopeDeg; slope += SlopeStepDeg) {

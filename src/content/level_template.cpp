@@ -112,11 +112,9 @@ void AddGround(engine::GameObject& root, const PreparedLevel& level) {
     clouds.AddComponent<render::MeshRenderer>(level.clouds, sky);
     clouds.AddComponent<world::SkyFollow>();
   }
-  render::Mesh roads = LevelRoadMesh(*level.terrain, level.definition.mode);
-  if (roads.vertices.empty()) return;
+  if (level.roads == nullptr || level.roads->vertices.empty()) return;
   engine::GameObject& road = engine::GameObject::Create("Roads", &root);
-  road.AddComponent<render::MeshRenderer>(std::make_shared<const render::Mesh>(std::move(roads)),
-                                          std::make_shared<render::Material>());
+  road.AddComponent<render::MeshRenderer>(level.roads, std::make_shared<render::Material>());
 }
 
 void AddZones(LevelObjects& objects, const PreparedLevel& level) {
@@ -193,6 +191,7 @@ std::shared_ptr<const PreparedLevel> PrepareLevel(const std::filesystem::path& c
   LevelGround ground = GenerateLevelGround(level->definition);
   level->terrain = std::move(ground.terrain);
   level->waterHeightsM = std::move(ground.waterHeightsM);
+  level->roads = std::make_shared<const render::Mesh>(std::move(ground.roads));
   for (render::Mesh& tile : LevelGroundTiles(*level->terrain, level->definition))
     level->ground.push_back(std::make_shared<const render::Mesh>(std::move(tile)));
   for (render::Mesh& tile : LevelDistantGroundTiles(*level->terrain, level->definition))
@@ -214,8 +213,8 @@ engine::GameObject& BuildLevel(const PreparedLevel& level) {
   AddGround(root, level);
   // Routes keep to the lines the scenery was kept off, whatever solid pieces stand further out.
   auto& surface = root.AddComponent<nav::NavSurface>();
+  surface.settings = LevelRouteSettings(d);
   surface.settings.obstacleLayers = ~(1u << physics::Layers::Scenery);
-  surface.settings.offRoadCost = OffRoadRouteCost;
   LevelObjects objects(root, *level.terrain);
   AddZones(objects, level);
   AddGroundPatches(root, level);

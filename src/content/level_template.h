@@ -46,6 +46,7 @@ struct PreparedLevel {
   std::vector<std::shared_ptr<const render::Mesh>> backdrop;       // the land around, in pieces
   std::shared_ptr<const render::Mesh> clouds;                      // over the camera
   std::shared_ptr<const render::Mesh> groundPatches;  // rocks and puddles on the patches
+  std::shared_ptr<const render::Mesh> roads;          // every road's ribbon
   LevelScenery scenery;
 };
 

@@ -25,6 +25,11 @@ constexpr float DeepFromEdgeM = 6.0f;
 constexpr float LipM = 0.3f;
 constexpr float BankM = 6.0f;
 constexpr float BelowRimM = 0.6f;
+// The level ground round the bay and the set-piece falls back to the natural ground over these
+// widths: gently enough to read as a graded yard, not a cut.
+constexpr float ParkingBlendM = 8.0f;
+constexpr float DestinationLevelM = 11.0f;
+constexpr float DestinationBlendM = 14.0f;
 
 float& HeightRef(physics::TerrainData& terrain, int x, int z) {
   return terrain
@@ -162,10 +167,11 @@ glm::vec4 PatchColor(int mode, GroundKind kind) {
   }
 }
 
-// As RoadEdgeDistanceM, but beyond a road's two ends nothing counts as on it: the ribbon stops
-// square there, and ground faces painted the road's colour round its end would show as a
-// jagged point.
+// As RoadEdgeDistanceM, but beyond a road's two ends, and within a face's width of them,
+// nothing counts as on it: the ribbon stops square there, and ground faces painted the road's
+// colour round its end would show past it as a jagged point.
 float RibbonEdgeDistanceM(const physics::TerrainData& terrain, const glm::vec2& xz) {
+  const float inset = terrain.cellSizeM;
   float best = std::numeric_limits<float>::max();
   for (const physics::TerrainRoad& road : terrain.roads) {
     if (road.points.size() < 2) continue;
@@ -176,7 +182,9 @@ float RibbonEdgeDistanceM(const physics::TerrainData& terrain, const glm::vec2& 
       const float length2 = glm::dot(ab, ab);
       if (length2 <= 0.0f) continue;
       const float t = glm::dot(xz - a, ab) / length2;
-      if ((i == 0 && t < 0.0f) || (i + 1 == last && t > 1.0f)) continue;
+      const float along = t * std::sqrt(length2);
+      if ((i == 0 && along < inset) || (i + 1 == last && along > std::sqrt(length2) - inset))
+        continue;
       best = std::min(best,
                       glm::length(xz - (a + ab * std::clamp(t, 0.0f, 1.0f))) - 0.5f * road.widthM);
     }
@@ -220,7 +228,10 @@ class GroundPainter {
     const float patch = 0.65f * Patches(xz, 41.0f) + 0.35f * Patches(xz, 13.0f);
     glm::vec4 color =
         glm::mix(colors_.ground, colors_.groundLight, glm::smoothstep(0.38f, 0.62f, patch));
-    color = glm::mix(color, colors_.steep, glm::smoothstep(0.93f, 0.82f, normal.y));
+    // The faces a pad shaped are a graded bank, not rock: painted grey they would stand out
+    // as spikes round the bay.
+    const float rock = glm::smoothstep(0.93f, 0.82f, normal.y) * (1.0f - PadShaping(xz));
+    color = glm::mix(color, colors_.steep, rock);
     // Under the road's own mesh the ground takes the road's colour, so that a face peeking
     // through it does not show; beyond, the road's shoulder blends into the ground.
     const float road = RibbonEdgeDistanceM(terrain_, xz);
@@ -234,6 +245,18 @@ class GroundPainter {
       color = glm::mix(color, Shade(PatchColor(mode_, marked.kind), puddle), cover);
     }
     return road < -0.5f ? colors_.road : color;
+  }
+
+  // 1 on the ground a pad flattened or blended, fading to 0 a few metres beyond.
+  float PadShaping(const glm::vec2& xz) const {
+    constexpr float FadeM = 4.0f;
+    float shaped = 0.0f;
+    for (const physics::TerrainPad& pad : terrain_.pads) {
+      const float reach = pad.radiusM + pad.blendM;
+      shaped = std::max(
+          shaped, 1.0f - glm::smoothstep(reach, reach + FadeM, glm::length(xz - pad.centerXZ)));
+    }
+    return shaped;
   }
 
   const physics::TerrainData& terrain_;
@@ -337,6 +360,93 @@ void BankRoads(physics::TerrainData& terrain) {
   }
 }
 
+// A road that ends at the parking bay's centre runs on through the bay to its far end, under
+// the "P" board: it ends cleanly there instead of halfway into the bay, and the whole bay,
+// its lines and cones, lies on the road's surface.
+std::vector<glm::vec2> IntoTheBay(std::vector<glm::vec2> points, const LevelBox& parking) {
+  constexpr float EndsAtCentreM = 1.0f;
+  constexpr float PastTheBayM = 0.6f;
+  if (points.size() < 2) return points;
+  for (const bool front : {false, true}) {
+    const glm::vec2 end = front ? points.front() : points.back();
+    const glm::vec2 before = front ? points[1] : points[points.size() - 2];
+    if (glm::length(end - parking.pose.xzM) > EndsAtCentreM || glm::length(end - before) < 1e-3f)
+      continue;
+    const glm::vec2 on =
+        end + glm::normalize(end - before) * (0.5f * parking.sizeM.z + PastTheBayM);
+    if (front) {
+      points.insert(points.begin(), on);
+    } else {
+      points.push_back(on);
+    }
+  }
+  return points;
+}
+
+// The road's mesh lies on samples of the ground a few metres apart, so wherever the ground
+// bulges between them (a vertex between two samples, the blend beside the flat part) it would
+// show through the shoulders as a sliver of grass. Every vertex under the mesh is pressed a
+// little below it instead, never by more than MaxSinkM; the mesh is the one laid on the ground
+// before the pressing, and stays so. The middle of the flat part is left as the wheels know it
+// (its ground faces take the road's colour, so a face peeking through does not show), and so
+// are fords: their banks drop by metres between two samples, and the water hides the ground.
+void SinkGroundUnder(const render::Mesh& roads, physics::TerrainData& terrain) {
+  constexpr float ClearM = 0.05f;
+  constexpr float MaxSinkM = 0.3f;
+  constexpr float KeepMiddleM = 1.5f;  // in from the flat part's edges: where the wheels run
+  const int last = terrain.resolution - 1;
+  if (last < 1) return;
+  const float cell = terrain.cellSizeM;
+  const glm::vec3 origin = terrain.origin;
+  // The highest face of the mesh over each vertex: the one seen from above.
+  constexpr float None = -std::numeric_limits<float>::max();
+  std::vector<float> cover(terrain.heights.size(), None);
+  for (std::size_t i = 0; i + 2 < roads.indices.size(); i += 3) {
+    const glm::vec3 a = roads.vertices[roads.indices[i]].position;
+    const glm::vec3 b = roads.vertices[roads.indices[i + 1]].position;
+    const glm::vec3 c = roads.vertices[roads.indices[i + 2]].position;
+    const float area = (b.x - a.x) * (c.z - a.z) - (c.x - a.x) * (b.z - a.z);
+    if (std::abs(area) < 1e-6f) continue;
+    const auto column = [&](float v, float o, bool up) {
+      const float at = (v - o) / cell;
+      return std::clamp(static_cast<int>(up ? std::ceil(at) : std::floor(at)), 0, last);
+    };
+    const int x0 = column(std::min({a.x, b.x, c.x}), origin.x, true);
+    const int x1 = column(std::max({a.x, b.x, c.x}), origin.x, false);
+    const int z0 = column(std::min({a.z, b.z, c.z}), origin.z, true);
+    const int z1 = column(std::max({a.z, b.z, c.z}), origin.z, false);
+    for (int z = z0; z <= z1; ++z) {
+      for (int x = x0; x <= x1; ++x) {
+        const glm::vec3 v = terrain.VertexPosition(x, z);
+        const float wb = ((v.x - a.x) * (c.z - a.z) - (c.x - a.x) * (v.z - a.z)) / area;
+        const float wc = ((b.x - a.x) * (v.z - a.z) - (v.x - a.x) * (b.z - a.z)) / area;
+        const float wa = 1.0f - wb - wc;
+        if (wa < 0.0f || wb < 0.0f || wc < 0.0f) continue;
+        float& top = cover[static_cast<std::size_t>(z * terrain.resolution + x)];
+        top = std::max(top, wa * a.y + wb * b.y + wc * c.y);
+      }
+    }
+  }
+  const auto nearWater = [&](const glm::vec2& xz) {
+    for (const physics::WaterRect& water : terrain.waters) {
+      if (glm::length(xz - glm::clamp(xz, water.minXZ, water.maxXZ)) < BankM) return true;
+    }
+    return false;
+  };
+  for (std::size_t i = 0; i < cover.size(); ++i) {
+    if (cover[i] == None) continue;
+    float& h = terrain.heights[i];
+    const float limit = std::max(cover[i] - ClearM - origin.y, h - MaxSinkM);
+    if (h <= limit) continue;
+    const glm::vec3 v =
+        terrain.VertexPosition(static_cast<int>(i % static_cast<std::size_t>(terrain.resolution)),
+                               static_cast<int>(i / static_cast<std::size_t>(terrain.resolution)));
+    const glm::vec2 xz(v.x, v.z);
+    if (nearWater(xz) || RibbonEdgeDistanceM(terrain, xz) < -KeepMiddleM) continue;
+    h = limit;
+  }
+}
+
 }  // namespace
 
 LevelGround GenerateLevelGround(const LevelDefinition& level) {
@@ -353,30 +463,35 @@ LevelGround GenerateLevelGround(const LevelDefinition& level) {
   auto terrain = std::make_shared<physics::TerrainData>(physics::TerrainData::Generate(settings));
   for (const LevelRoad& road : t.roads) {
     physics::TerrainRoad pressed;
-    pressed.points = road.pointsM;
+    pressed.points = IntoTheBay(road.pointsM, level.parking);
     pressed.widthM = road.widthM;
     terrain->AddRoad(pressed);
   }
   BankRoads(*terrain);
-  const auto addPad = [&](const glm::vec2& xz, float radius, float blend) {
+  const auto addPad = [&](const glm::vec2& xz, float radius, float blend,
+                          std::optional<float> height = std::nullopt) {
     physics::TerrainPad pad;
     pad.centerXZ = xz;
     pad.radiusM = radius;
     pad.blendM = blend;
+    pad.heightM = height;
     terrain->AddPad(pad);
   };
   for (const LevelPad& pad : t.pads) addPad(pad.xzM, pad.radiusM, pad.blendM);
   // The jeep is set down at the start and must come to rest in the parking box: both flat.
   addPad(level.start.xzM, 6.0f, 5.0f);
   const LevelBox& parking = level.parking;
+  const float bayHeight = terrain->HeightAt(parking.pose.xzM.x, parking.pose.xzM.y);
   addPad(parking.pose.xzM, 0.5f * glm::length(glm::vec2(parking.sizeM.x, parking.sizeM.z)) + 1.5f,
-         5.0f);
-  // The set-piece beyond the bay stands on level ground.
+         ParkingBlendM, bayHeight);
+  // The set-piece beyond the bay stands on level ground, at the bay's own level: two levels
+  // a few metres apart would leave a steep step between them, right where the completion
+  // camera looks.
   if (level.destination) {
     const float yaw = glm::radians(parking.pose.yawDeg);
     addPad(
         parking.pose.xzM + glm::vec2(std::sin(yaw), std::cos(yaw)) * level.destination->distanceM,
-        11.0f, 8.0f);
+        DestinationLevelM, DestinationBlendM, bayHeight);
   }
 
   LevelGround ground;
@@ -386,6 +501,8 @@ LevelGround GenerateLevelGround(const LevelDefinition& level) {
     terrain->AddWater({water.minXZM, water.maxXZM, surface});
     ground.waterHeightsM.push_back(surface);
   }
+  ground.roads = LevelRoadMesh(*terrain, level.mode);
+  SinkGroundUnder(ground.roads, *terrain);
   ground.terrain = std::move(terrain);
   return ground;
 }
@@ -697,6 +814,19 @@ float RoadEdgeDistanceM(const physics::TerrainData& terrain, const glm::vec2& xz
   for (const physics::TerrainRoad& road : terrain.roads)
     best = std::min(best, DistanceToLine(xz, road.points) - road.widthM * 0.5f);
   return best;
+}
+
+nav::RoutePlannerSettings LevelRouteSettings(const LevelDefinition& level) {
+  nav::RoutePlannerSettings settings;
+  settings.offRoadCost = OffRoadRouteCost;
+  for (const LevelBridge& bridge : level.bridges)
+    settings.decks.push_back({bridge.fromXZM, bridge.toXZM, bridge.widthM});
+  // Mud and rough ground cost twice the open ground: the trail is still the way, and a patch
+  // put across a shortcut closes it to the routes too. Their edges wander out to 1.15 × the
+  // radius.
+  for (const LevelGroundPatch& patch : level.groundPatches)
+    settings.costAreas.push_back({patch.xzM, 1.15f * patch.radiusM, 2.0f * OffRoadRouteCost});
+  return settings;
 }
 
 float StandingHeight(const physics::TerrainData& terrain, const glm::vec2& xz) {

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "content/level_definition.h"
+#include "platform/nav/route_planner.h"
 #include "platform/physics/terrain.h"
 #include "platform/render/mesh.h"
 
@@ -15,10 +16,12 @@ namespace trailhead::content {
 struct LevelGround {
   std::shared_ptr<const physics::TerrainData> terrain;
   std::vector<float> waterHeightsM;  // one per fail zone
+  render::Mesh roads;                // the roads' ribbons, the ground pressed just under them
 };
 
 /// Generates the seeded heights, presses in the roads and pads (and a pad under the start and
-/// the parking), then carves each fail zone's basin below its water. Any thread.
+/// the parking), carves each fail zone's basin below its water, then lays the roads' mesh on
+/// the ground and presses the ground under its shoulders just below it. Any thread.
 LevelGround GenerateLevelGround(const LevelDefinition& level);
 
 /// The ground mesh in the mode's colours, each cell split along the physics diagonal so that
@@ -52,8 +55,12 @@ std::vector<render::Mesh> LevelDistantGroundTiles(const physics::TerrainData& te
 /// What a metre off the roads costs a level's route planner against a metre on one: the
 /// routes, the route line and the bot keep to the trail unless a shortcut saves that much.
 inline constexpr float OffRoadRouteCost = 3.0f;
+/// The route planner's settings for a level: keep to the trail, and cross the water on the
+/// level's bridges, whose decks are walkable.
+nav::RoutePlannerSettings LevelRouteSettings(const LevelDefinition& level);
 
-/// The road ribbons of every road, resampled so that they follow the ground. Any thread.
+/// The road ribbons of every road, resampled so that they follow the ground. Any thread. (A
+/// level's own is LevelGround::roads, laid before the ground under it was pressed.)
 render::Mesh LevelRoadMesh(const physics::TerrainData& terrain, int mode);
 
 /// Metres from the edge of the nearest road's flat part (negative on it; very large when the

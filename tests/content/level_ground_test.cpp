@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "content/level_ground.h"
+#include "content/level_template.h"
 #include "content/level_terrain.h"
 #include "platform/physics/terrain.h"
 #include "platform/vehicle/car_controller.h"
@@ -158,6 +159,91 @@ TEST(LevelBridge, AJeepDrivesAcrossTheDeckAndStaysClearOfTheWater) {
   EXPECT_GT(jeep.transform.position().x, 110.0f) << "over to the far bank";
   EXPECT_GT(lowest, water + 0.5f) << "on the deck all the way over the pond";
   EXPECT_NEAR(jeep.transform.position().z, 100.0f, 2.5f) << "kept on the deck by its rails";
+}
+
+// The level's routes take the bridge where it saves the way round the pond, and keep to its
+// deck over the water.
+TEST(LevelBridge, RoutesCrossOnTheDeckAndGoRoundTheWaterWithoutIt) {
+  for (const bool bridged : {false, true}) {
+    SCOPED_TRACE(bridged);
+    trailhead::testing::TempDir dir;
+    json level = SmallLevel();
+    if (bridged)
+      level["bridges"] =
+          json::parse(R"([{"fromXZM": [50, 100], "toXZM": [102, 100], "widthM": 6}])");
+    WriteJson(dir.path() / "Levels" / "Bridge.json", level);
+    LevelRig rig{dir.path()};
+    engine::GameObject* root = rig.Level("Bridge");
+    ASSERT_NE(root, nullptr);
+    const LevelRoute route = PlanLevelRoute(*root, {44.0f, 0.0f, 100.0f}, {108.0f, 0.0f, 100.0f});
+    ASSERT_TRUE(route.found);
+    float farthest = 0.0f;  // from the deck's centre line, over the pond
+    for (std::size_t i = 0; i + 1 < route.corners.size(); ++i) {
+      for (int k = 0; k <= 40; ++k) {
+        const glm::vec3 p =
+            glm::mix(route.corners[i], route.corners[i + 1], static_cast<float>(k) / 40.0f);
+        if (p.x > 60.0f && p.x < 90.0f) farthest = std::max(farthest, std::abs(p.z - 100.0f));
+      }
+    }
+    if (bridged) {
+      EXPECT_LT(route.lengthM, 70.0f) << "straight over";
+      EXPECT_LT(farthest, 2.0f) << "on the middle of the deck";
+    } else {
+      EXPECT_GT(route.lengthM, 80.0f) << "round the pond";
+      EXPECT_GT(farthest, 20.0f);
+    }
+  }
+}
+
+// Hilly ground under a winding road: the grass stays hidden under the road's shoulders
+// everywhere, and the set-piece beyond the bay stands level with the bay.
+TEST(LevelRoadSurface, TheGroundStaysUnderTheRoadAndTheBayLevelsWithItsSetPiece) {
+  json document = SmallLevel();
+  document["terrain"]["amplitudeM"] = 14;
+  document["terrain"]["featureSizeM"] = 60;
+  document["terrain"]["octaves"] = 4;
+  document["terrain"]["roads"][0]["points"] = {{40, 44}, {50, 90}, {36, 130}, {40, 170}};
+  document["destination"] = {{"kind", "camp"}, {"distanceM", 14}};
+  document["parking"]["xzM"] = {40, 150};
+  document["end"]["xzM"] = {40, 150};
+  document["cameraEnd"]["xzM"] = {50, 140};
+  std::string error;
+  const std::optional<LevelDefinition> level = LevelDefinition::Parse(document, &error);
+  ASSERT_TRUE(level.has_value()) << error;
+  const LevelGround generated = GenerateLevelGround(*level);
+  const physics::TerrainData& ground = *generated.terrain;
+  const render::Mesh& road = generated.roads;
+  int covered = 0;
+  float worst = -1e9f;  // ground above the lowest face over it
+  for (std::size_t i = 0; i + 2 < road.indices.size(); i += 3) {
+    const glm::vec3 a = road.vertices[road.indices[i]].position;
+    const glm::vec3 b = road.vertices[road.indices[i + 1]].position;
+    const glm::vec3 c = road.vertices[road.indices[i + 2]].position;
+    const float area = (b.x - a.x) * (c.z - a.z) - (c.x - a.x) * (b.z - a.z);
+    if (std::abs(area) < 1e-4f) continue;
+    // Samples over the face, not only the grid's vertices.
+    for (int u = 1; u < 8; ++u) {
+      for (int v = 1; u + v < 8; ++v) {
+        const float wb = static_cast<float>(u) / 8.0f;
+        const float wc = static_cast<float>(v) / 8.0f;
+        const glm::vec3 p = a + wb * (b - a) + wc * (c - a);
+        // Under the flat part the ground takes the road's colour, and the shoulder's outer
+        // edge takes the ground's: between them grass would show.
+        const float edge = RoadEdgeDistanceM(ground, {p.x, p.z});
+        if (edge < -0.5f || edge > 2.6f) continue;
+        worst = std::max(worst, ground.SurfaceHeightAt(p.x, p.z) - p.y);
+        ++covered;
+      }
+    }
+  }
+  ASSERT_GT(covered, 1000);
+  // A centimetre where a face of the ground meets a crease of the mesh is lost at any distance
+  // the camera takes; without the pressing the ground stands a good deal higher.
+  EXPECT_LT(worst, 0.02f) << "grass shows through the verge";
+  const glm::vec2 bay(40, 150);
+  const glm::vec2 camp = bay + 14.0f * glm::vec2(0, 1);
+  EXPECT_NEAR(ground.HeightAt(camp.x, camp.y), ground.HeightAt(bay.x, bay.y), 0.05f);
+  EXPECT_NEAR(ground.HeightAt(camp.x + 8.0f, camp.y), ground.HeightAt(bay.x, bay.y), 0.05f);
 }
 
 }  // namespace

@@ -120,6 +120,88 @@ TEST(RoutePlanner, TerrainWaterSlopesAndStaticCollidersBlock) {
   EXPECT_GT(highest, 99.0f) << "round the far end of both";
 }
 
+// How far the route strays from the segment a→b while it is over the rectangle.
+float FarthestOverRect(const std::vector<glm::vec3>& corners, glm::vec2 min, glm::vec2 max,
+                       glm::vec2 a, glm::vec2 b) {
+  float farthest = 0.0f;
+  for (std::size_t i = 0; i + 1 < corners.size(); ++i) {
+    for (int s = 0; s <= 100; ++s) {
+      const glm::vec3 p = glm::mix(corners[i], corners[i + 1], static_cast<float>(s) / 100.0f);
+      if (p.x < min.x || p.x > max.x || p.z < min.y || p.z > max.y) continue;
+      const glm::vec2 ab = b - a;
+      const float t =
+          glm::clamp(glm::dot(glm::vec2(p.x, p.z) - a, ab) / glm::dot(ab, ab), 0.0f, 1.0f);
+      farthest = std::max(farthest, glm::length(glm::vec2(p.x, p.z) - (a + ab * t)));
+    }
+  }
+  return farthest;
+}
+
+TEST(RoutePlanner, CrossesWaterOnlyOnADeckAndKeepsToItsMiddle) {
+  // A river right across the ground; the far bank is reached only over a deck, straight or at
+  // an angle to the grid, wide or as narrow as a bridge gets.
+  physics::TerrainData terrain = physics::TerrainData::Flat(65, 128.0f, 0.0f);
+  const glm::vec2 riverMin(0.0f, 50.0f);
+  const glm::vec2 riverMax(128.0f, 70.0f);
+  terrain.AddWater({riverMin, riverMax, 1.0f});
+  const glm::vec3 from(20.0f, 0.0f, 10.0f);
+  const glm::vec3 to(100.0f, 0.0f, 120.0f);
+  {
+    RoutePlanner planner;
+    planner.Build(terrain, {});
+    EXPECT_FALSE(planner.HasPath(from, to)) << "open water blocks";
+  }
+  struct Case {
+    glm::vec2 a;
+    glm::vec2 b;
+    float widthM;
+  };
+  for (const Case c :
+       {Case{{64.0f, 44.0f}, {64.0f, 76.0f}, 6.0f}, Case{{45.0f, 40.0f}, {75.0f, 80.0f}, 6.0f},
+        Case{{50.0f, 42.0f}, {70.0f, 78.0f}, 4.0f}, Case{{40.0f, 45.0f}, {80.0f, 75.0f}, 12.0f}}) {
+    SCOPED_TRACE(c.widthM);
+    nav::RoutePlannerSettings settings;
+    settings.decks.push_back({c.a, c.b, c.widthM});
+    RoutePlanner planner;
+    planner.Build(terrain, settings);
+    std::vector<glm::vec3> corners;
+    ASSERT_TRUE(planner.FindPath(from, to, &corners));
+    // Over the water the route keeps to the middle of the deck, clear of the rails.
+    EXPECT_LE(FarthestOverRect(corners, riverMin, riverMax, c.a, c.b), c.widthM / 3.0f);
+    // The water beside the deck stays blocked, however the deck runs across the grid.
+    EXPECT_FALSE(planner.IsWalkable(10, 30)) << "open water far from the deck";
+    const glm::vec2 beside = 0.5f * (c.a + c.b) + glm::vec2(c.widthM + 4.0f, 0.0f);
+    EXPECT_FALSE(
+        planner.IsWalkable(static_cast<int>(beside.x / 2.0f), static_cast<int>(beside.y / 2.0f)))
+        << "water just beside the deck";
+  }
+}
+
+TEST(RoutePlanner, GoesRoundDearGroundUnlessItSavesThatMuch) {
+  // A patch of dear ground on the straight line: a route goes round a small one, and crosses
+  // one too wide to go round for its cost.
+  physics::TerrainData terrain = physics::TerrainData::Flat(65, 128.0f, 0.0f);
+  const glm::vec3 from(10.0f, 0.0f, 64.0f);
+  const glm::vec3 to(118.0f, 0.0f, 64.0f);
+  struct Case {
+    float radiusM;
+    float cost;
+    bool round;
+  };
+  for (const Case c :
+       {Case{10.0f, 3.0f, true}, Case{10.0f, 1.0f, false}, Case{60.0f, 1.2f, false}}) {
+    SCOPED_TRACE(c.radiusM);
+    nav::RoutePlannerSettings settings;
+    settings.costAreas.push_back({{64.0f, 64.0f}, c.radiusM, c.cost});
+    RoutePlanner planner;
+    planner.Build(terrain, settings);
+    std::vector<glm::vec3> corners;
+    ASSERT_TRUE(planner.FindPath(from, to, &corners));
+    const bool through = !AvoidsRect(corners, {60.0f, 60.0f}, {68.0f, 68.0f}, 0.0f);
+    EXPECT_EQ(through, !c.round);
+  }
+}
+
 TEST(RoutePlanner, KeepsToTheRoadUnlessLeavingItSavesMoreThanItCosts) {
   // A road round three sides of a square: 290 m by road against 100 m straight across.
   physics::TerrainData terrain = physics::TerrainData::Flat(65, 128.0f, 0.0f);

@@ -57,6 +57,7 @@ void RoutePlanner::Reset(const glm::vec2& cornerXZ, int width, int depth, float 
   const auto count = static_cast<std::size_t>(width_) * static_cast<std::size_t>(depth_);
   raw_.assign(count, 0);
   blocked_.assign(count, 0);
+  deck_.assign(count, 0);
   ground_.assign(count, 0.0f);
   weight_.assign(count, 1.0f);
   cost_.assign(count, 0.0f);
@@ -87,6 +88,11 @@ void RoutePlanner::Build(const physics::TerrainData& terrain, const RoutePlanner
                 terrain.WaterHeightAt(c.x, c.z).has_value();
       if (settings.offRoadCost > 1.0f && !OnRoad(terrain, c.x, c.z))
         weight_[i] = settings.offRoadCost;
+      for (const RouteCostArea& area : settings.costAreas) {
+        if (std::isfinite(area.cost) &&
+            glm::length(glm::vec2(c.x, c.z) - area.centreXZ) <= area.radiusM)
+          weight_[i] = std::max(weight_[i], area.cost);
+      }
     }
   }
   if (world != nullptr) {
@@ -110,7 +116,70 @@ void RoutePlanner::Build(const physics::TerrainData& terrain, const RoutePlanner
       }
     }
   }
+  OpenDecks(settings.decks);
   Inflate();
+}
+
+// A deck opens the cells its centre line crosses, and those whose centre lies in the middle of
+// its width, clear of the rails: a lane that stays connected even where a narrow deck runs at
+// an angle to the grid, and that a straight line through it cannot leave for the rails. The lane
+// runs on a little past both ends, through the rails' ends and the bank's grown edge.
+void RoutePlanner::OpenDecks(const std::vector<RouteDeck>& decks) {
+  constexpr float RailClearM = 2.0f;
+  const float reach = 2.0f * cell_;
+  const auto open = [&](int x, int z) {
+    if (x < 0 || z < 0 || x >= width_ || z >= depth_) return;
+    const auto i = static_cast<std::size_t>(z * width_ + x);
+    raw_[i] = 0;
+    deck_[i] = 1;
+    weight_[i] = 1.0f;
+  };
+  for (const RouteDeck& deck : decks) {
+    const glm::vec2 ab = deck.toXZ - deck.fromXZ;
+    const float length = glm::length(ab);
+    if (!std::isfinite(length) || !(length > 0.0f) || !std::isfinite(deck.fromXZ.x) ||
+        !std::isfinite(deck.fromXZ.y) || !(deck.widthM > 0.0f) || !std::isfinite(deck.widthM))
+      continue;
+    const glm::vec2 along = ab / length;
+    const glm::vec2 a = deck.fromXZ - along * reach;
+    const glm::vec2 b = deck.toXZ + along * reach;
+    // The centre line, sampled finer than a cell; a step into a diagonal neighbour opens both
+    // cells beside it, as the search never cuts a corner.
+    const int samples = static_cast<int>(std::min(std::ceil(glm::length(b - a) / (0.25f * cell_)),
+                                                  8.0f * static_cast<float>(width_ + depth_)));
+    int lastX = -1;
+    int lastZ = -1;
+    for (int s = 0; s <= samples; ++s) {
+      const glm::vec2 p = glm::mix(a, b, static_cast<float>(s) / static_cast<float>(samples));
+      const int x = GridCoord(p.x, corner_.x, cell_, width_);
+      const int z = GridCoord(p.y, corner_.y, cell_, depth_);
+      if (s > 0 && x != lastX && z != lastZ) {
+        open(lastX, z);
+        open(x, lastZ);
+      }
+      open(x, z);
+      lastX = x;
+      lastZ = z;
+    }
+    const float band = 0.5f * deck.widthM - RailClearM;
+    if (band <= 0.0f) continue;
+    const glm::vec2 low = glm::min(a, b) - glm::vec2(band);
+    const glm::vec2 high = glm::max(a, b) + glm::vec2(band);
+    const int x0 = std::max(0, GridCoord(low.x, corner_.x, cell_, width_));
+    const int x1 = std::min(width_ - 1, GridCoord(high.x, corner_.x, cell_, width_));
+    const int z0 = std::max(0, GridCoord(low.y, corner_.y, cell_, depth_));
+    const int z1 = std::min(depth_ - 1, GridCoord(high.y, corner_.y, cell_, depth_));
+    const float span = glm::length(b - a);
+    for (int z = z0; z <= z1; ++z) {
+      for (int x = x0; x <= x1; ++x) {
+        const glm::vec3 c = CellCentre(z * width_ + x);
+        const glm::vec2 offset = glm::vec2(c.x, c.z) - a;
+        const float t = glm::dot(offset, along);
+        const float side = std::abs(offset.x * along.y - offset.y * along.x);
+        if (t >= 0.0f && t <= span && side <= band) open(x, z);
+      }
+    }
+  }
 }
 
 void RoutePlanner::Block(const glm::vec2& minXZ, const glm::vec2& maxXZ) {
@@ -121,8 +190,12 @@ void RoutePlanner::Block(const glm::vec2& minXZ, const glm::vec2& maxXZ) {
   const int x1 = std::min(width_ - 1, GridCoord(maxXZ.x, corner_.x, cell_, width_));
   const int z0 = std::max(0, GridCoord(minXZ.y, corner_.y, cell_, depth_));
   const int z1 = std::min(depth_ - 1, GridCoord(maxXZ.y, corner_.y, cell_, depth_));
-  for (int z = z0; z <= z1; ++z)
-    for (int x = x0; x <= x1; ++x) raw_[static_cast<std::size_t>(z * width_ + x)] = 1;
+  for (int z = z0; z <= z1; ++z) {
+    for (int x = x0; x <= x1; ++x) {
+      raw_[static_cast<std::size_t>(z * width_ + x)] = 1;
+      deck_[static_cast<std::size_t>(z * width_ + x)] = 0;
+    }
+  }
   Inflate();
 }
 
@@ -145,6 +218,9 @@ void RoutePlanner::Inflate() {
       }
     }
   }
+  // A deck's lane stays open whatever stands beside it.
+  for (std::size_t i = 0; i < deck_.size(); ++i)
+    if (deck_[i] != 0) blocked_[i] = raw_[i];
 }
 
 bool RoutePlanner::IsWalkable(int x, int z) const {

@@ -15,6 +15,23 @@ class TerrainData;
 
 namespace trailhead::nav {
 
+/// A walkable strip laid over whatever is below it: a bridge's deck between its rails. Its
+/// middle is open to routes even over water or a static collider, at a road's cost; the water
+/// and the obstacles beside it still block.
+struct RouteDeck {
+  glm::vec2 fromXZ{0.0f};
+  glm::vec2 toXZ{0.0f};
+  float widthM = 6.0f;
+};
+
+/// Ground that holds a vehicle back (mud, rough ground): a metre through the circle costs at
+/// least `cost` metres on a road.
+struct RouteCostArea {
+  glm::vec2 centreXZ{0.0f};
+  float radiusM = 0.0f;
+  float cost = 1.0f;
+};
+
 struct RoutePlannerSettings {
   float cellSizeM = 2.0f;
   float maxSlopeDeg = 32.0f;
@@ -30,10 +47,15 @@ struct RoutePlannerSettings {
   /// Above 1, routes keep to the roads unless leaving them saves that many times the distance,
   /// and are pulled straight only where that keeps them on the kind of ground they took.
   float offRoadCost = 1.0f;
+  /// Strips open over the water and obstacles (bridges); routes keep to their middle.
+  std::vector<RouteDeck> decks;
+  /// Ground to go round unless crossing it saves that much.
+  std::vector<RouteCostArea> costAreas;
 };
 
 /// Plans routes on a grid over a level: A* with diagonal moves over the cells that are not too
-/// steep, under water or covered by a static collider, then pulled tight along lines of sight.
+/// steep, under water or covered by a static collider (unless a deck opens them), then pulled
+/// tight along lines of sight.
 /// The grid is built once; each plan only re-runs the search, so following a moving
 /// destination is cheap. Not thread-bound, but not for concurrent use.
 class RoutePlanner {
@@ -70,6 +92,7 @@ class RoutePlanner {
  private:
   void Reset(const glm::vec2& cornerXZ, int width, int depth, float cellSizeM, float radiusM);
   void Inflate();
+  void OpenDecks(const std::vector<RouteDeck>& decks);
   int CellIndex(const glm::vec3& position) const;
   glm::vec3 CellCentre(int index) const;
   int NearestWalkable(int index) const;
@@ -85,6 +108,7 @@ class RoutePlanner {
   int inflateCells_ = 0;
   std::vector<std::uint8_t> raw_;      // obstacles as found
   std::vector<std::uint8_t> blocked_;  // grown by the agent radius
+  std::vector<std::uint8_t> deck_;     // opened by a deck: never blocked by growing
   std::vector<float> ground_;          // height at each cell centre
   std::vector<float> weight_;          // cost of a metre through the cell, 1 or more
   // Search scratch, kept between plans; stamps mark what the current search has touched.
