@@ -22,6 +22,7 @@
 #include "platform/sdk/test_ad_screen.h"
 #include "platform/store/player_prefs.h"
 #include "platform/ui/button.h"
+#include "platform/ui/canvas.h"
 #include "platform/ui/pointer_simulation.h"
 #include "platform/ui/text.h"
 #include "platform/vehicle/car_controller.h"
@@ -220,7 +221,17 @@ void Autoplay::BeginFrame() {
 
 void Autoplay::Look() {
   const std::size_t count = stage_ == Stage::Menu ? WatchedCount : SdkScreenCount;
-  seen_ = engine_.FindObjects(std::span<const std::string_view>(Watched.data(), count));
+  const std::span<const std::string_view> names(Watched.data(), count);
+  if (!engine_.settings().GetBool("/performance/optimisations", true)) {
+    seen_ = engine_.FindObjects(names);
+    return;
+  }
+  // Every screen and panel the bot answers is UI, and a click reaches only what is on an
+  // active canvas: searching the canvases spares a walk of the whole level every frame.
+  std::vector<engine::GameObject*> canvases;
+  for (ui::Canvas* canvas : ui::Canvas::RootCanvases(engine_))
+    canvases.push_back(&canvas->gameObject());
+  seen_ = engine::Engine::FindObjectsBelow(canvases, names);
 }
 
 bool Autoplay::Seen(std::string_view name) const {

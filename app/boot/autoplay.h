@@ -67,7 +67,8 @@ class Autoplay final : public engine::FrameSystem {
   /// One step through the menu's panels per call: the topmost panel that is up decides the
   /// click, made once the panel has had time to settle (the level buttons pop in).
   void NavigateMenu();
-  /// Finds the screens and panels the bot watches, once after each frame.
+  /// Finds the screens and panels the bot watches, once after each frame: on the active
+  /// canvases, or in the whole scenes with "/performance/optimisations" false.
   void Look();
   /// Whether an active object has this name: from the last Look for a watched name.
   bool Seen(std::string_view name) const;

@@ -497,20 +497,46 @@ GameObject* Engine::FindObject(std::string_view name) const {
   return found;
 }
 
-std::vector<GameObject*> Engine::FindObjects(std::span<const std::string_view> names) const {
-  std::vector<GameObject*> found(names.size(), nullptr);
-  std::size_t missing = names.size();
-  if (missing == 0) return found;
-  WalkActiveObjects([&](const GameObject& object) {
-    if (object.destroyPending_) return false;
-    for (std::size_t i = 0; i < names.size(); ++i) {
-      if (found[i] != nullptr || object.name != names[i]) continue;
-      found[i] = const_cast<GameObject*>(&object);
-      --missing;
+namespace {
+
+// A visitor that notes the first object with each name; true once every name is found.
+class NameMatcher {
+ public:
+  explicit NameMatcher(std::span<const std::string_view> names)
+      : names_(names), found_(names.size(), nullptr), missing_(names.size()) {}
+  bool operator()(const GameObject& object) {
+    if (object.destroyPending()) return false;
+    for (std::size_t i = 0; i < names_.size(); ++i) {
+      if (found_[i] != nullptr || object.name != names_[i]) continue;
+      found_[i] = const_cast<GameObject*>(&object);
+      --missing_;
     }
-    return missing == 0;
-  });
-  return found;
+    return missing_ == 0;
+  }
+  bool done() const { return missing_ == 0; }
+  std::vector<GameObject*> found() && { return std::move(found_); }
+
+ private:
+  std::span<const std::string_view> names_;
+  std::vector<GameObject*> found_;
+  std::size_t missing_;
+};
+
+}  // namespace
+
+std::vector<GameObject*> Engine::FindObjects(std::span<const std::string_view> names) const {
+  NameMatcher matcher(names);
+  if (!matcher.done()) WalkActiveObjects([&](const GameObject& object) { return matcher(object); });
+  return std::move(matcher).found();
+}
+
+std::vector<GameObject*> Engine::FindObjectsBelow(std::span<GameObject* const> roots,
+                                                  std::span<const std::string_view> names) {
+  NameMatcher matcher(names);
+  for (GameObject* root : roots) {
+    if (matcher.done() || WalkActive(*root, matcher)) break;
+  }
+  return std::move(matcher).found();
 }
 
 std::vector<GameObject*> Engine::FindObjectsWithTag(std::string_view tag) const {

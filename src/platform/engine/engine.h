@@ -171,6 +171,9 @@ class Engine {
   GameObject* FindObject(std::string_view name) const;
   /// What FindObject would answer for each name, in one walk of the scenes.
   std::vector<GameObject*> FindObjects(std::span<const std::string_view> names) const;
+  /// The same answer searching only the active objects at and below `roots`, in their order.
+  static std::vector<GameObject*> FindObjectsBelow(std::span<GameObject* const> roots,
+                                                   std::span<const std::string_view> names);
   std::vector<GameObject*> FindObjectsWithTag(std::string_view tag) const;
 
   // --- Clocks, routines, delayed calls ---
