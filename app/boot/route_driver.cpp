@@ -99,29 +99,16 @@ std::shared_ptr<nav::RoutePlanner> RouteDriver::GentlePlanner(nav::NavSurface& s
   if (ground == nullptr) return nullptr;
   // The gentlest grid on which the goal can be reached from here; steeper ones only as needed.
   const glm::vec3 from = car_->transform().position();
-  // The grids tried from an earlier spot are tried again as built then, unless the
-  // optimisations are off: building them again is most of a re-plan's cost.
-  const bool keep =
-      engine::Engine::Current() != nullptr &&
-      engine::Engine::Current()->settings().GetBool("/performance/optimisations", true);
-  if (!keep || gentleSurface_ != &surface) gentleTried_.clear();
-  gentleSurface_ = &surface;
-  std::size_t tried = 0;
-  for (float slope = style_.maxSlopeDeg; slope < surface.settings.maxSlopeDeg;
-       slope += 4.0f, ++tried) {
-    if (tried == gentleTried_.size()) {
-      nav::RoutePlannerSettings settings = surface.settings;
-      settings.maxSlopeDeg = slope;
-      auto planner = std::make_shared<nav::RoutePlanner>();
-      planner->Build(*ground, settings, physics::PhysicsWorld::Current());
-      gentleTried_.push_back(std::move(planner));
-    }
-    if (gentleTried_[tried]->HasPath(from, goal_)) {
-      gentlePlanner_ = gentleTried_[tried];
+  for (float slope = style_.maxSlopeDeg; slope < surface.settings.maxSlopeDeg; slope += 4.0f) {
+    nav::RoutePlannerSettings settings = surface.settings;
+    settings.maxSlopeDeg = slope;
+    auto planner = std::make_shared<nav::RoutePlanner>();
+    planner->Build(*ground, settings, physics::PhysicsWorld::Current());
+    if (planner->HasPath(from, goal_)) {
+      gentlePlanner_ = planner;
       break;
     }
   }
-  if (gentlePlanner_ != nullptr || !keep) gentleTried_.clear();
   return gentlePlanner_;
 }
 

@@ -66,9 +66,6 @@ class RouteDriver {
   DrivingStyle style_;
   RouteFollower follower_;
   std::shared_ptr<nav::RoutePlanner> gentlePlanner_;
-  // The gentler grids built while none of them reaches the goal.
-  std::vector<std::shared_ptr<nav::RoutePlanner>> gentleTried_;
-  const nav::NavSurface* gentleSurface_ = nullptr;
   Phase phase_ = Phase::Forward;
   bool planned_ = false;
   bool arrived_ = false;
