@@ -222,7 +222,7 @@ void Autoplay::BeginFrame() {
 void Autoplay::Look() {
   const std::size_t count = stage_ == Stage::Menu ? WatchedCount : SdkScreenCount;
   const std::span<const std::string_view> names(Watched.data(), count);
-  if (!engine_.settings().GetBool("/performance/optimisations", true)) {
+  if (!engine_.settings().optimisations()) {
     seen_ = engine_.FindObjects(names);
     return;
   }

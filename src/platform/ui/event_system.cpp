@@ -219,8 +219,7 @@ bool EventSystem::IdleMouseNeedsNothing(const Pointer& mouse,
   const bool idle = !mouse.down && state.pointer == mouse.position && !state.buttonHeld[0] &&
                     !state.buttonPressed[0] && !state.buttonReleased[0];
   // Only the hover tint could change under a mouse that stays put, and headless nobody sees it.
-  return idle && engine_.appInfo().headless &&
-         engine_.settings().GetBool("/performance/optimisations", true);
+  return idle && engine_.appInfo().headless && engine_.settings().optimisations();
 }
 
 void EventSystem::ProcessMouse(const input::InputState& state) {
