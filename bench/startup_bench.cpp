@@ -107,6 +107,10 @@ int RunChild(bool headless, const std::string& dataDir) {
     game.Step(headless ? options.fixedDt : std::chrono::duration<double>(now - last).count());
     last = now;
     if (frame == 0) std::printf("first_frame %lld\n", static_cast<long long>(NowNs()));
+    // A first run asks its consent question before the menu, the game held until it is
+    // answered: the player's click is part of the start.
+    if (game.engine().FindObject("FirstRunConsentPanel") != nullptr)
+      ui::ClickByName("ConsentYesButton");
     if (MenuInteractive(game.engine())) {
       std::printf("interactive %lld %ld\n", static_cast<long long>(NowNs()), frame + 1);
       std::fflush(stdout);

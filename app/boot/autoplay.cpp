@@ -1,9 +1,12 @@
 #include "app/boot/autoplay.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdlib>
 #include <iostream>
+#include <span>
+#include <string_view>
 
 #include <nlohmann/json.hpp>
 
@@ -19,6 +22,7 @@
 #include "platform/sdk/test_ad_screen.h"
 #include "platform/store/player_prefs.h"
 #include "platform/ui/button.h"
+#include "platform/ui/canvas.h"
 #include "platform/ui/pointer_simulation.h"
 #include "platform/ui/text.h"
 #include "platform/vehicle/car_controller.h"
@@ -67,6 +71,20 @@ constexpr MenuPanel MenuPanels[] = {
     {"ModePanel", "", ""},
     {"MainPanel", "PlayButton", "PLAY"},
 };
+
+// What the bot looks for after every frame: the outside SDKs' screens, then (at the menu)
+// the panels in MenuPanels' order. One walk of the scenes answers them all.
+constexpr std::size_t SdkScreenCount = 3;
+constexpr std::size_t WatchedCount = SdkScreenCount + std::size(MenuPanels);
+constexpr std::array<std::string_view, WatchedCount> WatchedNames() {
+  std::array<std::string_view, WatchedCount> names{sdk::StandInAdScreens::ConsentCanvas,
+                                                   "FirstRunConsentPanel",
+                                                   sdk::StandInAdScreens::DebuggerCanvas};
+  for (std::size_t i = 0; i < std::size(MenuPanels); ++i)
+    names[SdkScreenCount + i] = MenuPanels[i].panel;
+  return names;
+}
+constexpr std::array<std::string_view, WatchedCount> Watched = WatchedNames();
 
 // The price in a buy button's caption ("Buy: 5000"), or -1.
 int PriceIn(const std::string& caption) {
@@ -201,8 +219,32 @@ void Autoplay::BeginFrame() {
   driver_->Drive(input::Input::state(), engine_.clock().time, engine_.clock().deltaTime);
 }
 
+void Autoplay::Look() {
+  const std::size_t count = stage_ == Stage::Menu ? WatchedCount : SdkScreenCount;
+  const std::span<const std::string_view> names(Watched.data(), count);
+  if (!engine_.settings().optimisations()) {
+    seen_ = engine_.FindObjects(names);
+    return;
+  }
+  // Every screen and panel the bot answers is UI, and a click reaches only what is on an
+  // active canvas: searching the canvases spares a walk of the whole level every frame.
+  std::vector<engine::GameObject*> canvases;
+  for (ui::Canvas* canvas : ui::Canvas::RootCanvases(engine_))
+    canvases.push_back(&canvas->gameObject());
+  seen_ = engine::Engine::FindObjectsBelow(canvases, names);
+}
+
+bool Autoplay::Seen(std::string_view name) const {
+  for (std::size_t i = 0; i < seen_.size(); ++i) {
+    if (Watched[i] == name) return seen_[i] != nullptr;
+  }
+  return engine_.FindObject(name) != nullptr;
+}
+
 void Autoplay::AfterFrame() {
   if (stage_ == Stage::Done) return;
+  // Nothing below changes the scenes before its first click, and a click ends the call.
+  Look();
   // What the outside SDKs put over the game comes first, as it does for a player.
   if (AnswerSdkScreens()) return;
   const std::string scene = ActiveScene();
@@ -255,12 +297,12 @@ bool Autoplay::AnswerSdkScreens() {
   };
   const double seenBefore = sdkScreenSeenAt_;
   sdkScreenSeenAt_ = Now();
-  if (engine_.FindObject(StandInAdScreens::ConsentCanvas) != nullptr) {
+  if (Seen(StandInAdScreens::ConsentCanvas)) {
     press(StandInAdScreens::ConsentButton, "answering the consent form");
     return true;
   }
   // The game's own consent question follows the network's form on a first run.
-  if (engine_.FindObject("FirstRunConsentPanel") != nullptr) {
+  if (Seen("FirstRunConsentPanel")) {
     press("ConsentYesButton", "answering the first run's consent question");
     return true;
   }
@@ -274,7 +316,7 @@ bool Autoplay::AnswerSdkScreens() {
     }
     return true;
   }
-  if (engine_.FindObject(StandInAdScreens::DebuggerCanvas) != nullptr) {
+  if (Seen(StandInAdScreens::DebuggerCanvas)) {
     press(StandInAdScreens::DebuggerCloseButton, "closing the mediation debugger");
     return true;
   }
@@ -299,7 +341,7 @@ void Autoplay::StartMissionFromMenu() {
 
 std::string Autoplay::TopPanel() const {
   for (const MenuPanel& entry : MenuPanels) {
-    if (engine_.FindObject(entry.panel) != nullptr) return entry.panel;
+    if (Seen(entry.panel)) return entry.panel;
   }
   return {};
 }

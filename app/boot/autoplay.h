@@ -4,6 +4,8 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "app/boot/options.h"
 #include "app/boot/route_driver.h"
@@ -65,6 +67,11 @@ class Autoplay final : public engine::FrameSystem {
   /// One step through the menu's panels per call: the topmost panel that is up decides the
   /// click, made once the panel has had time to settle (the level buttons pop in).
   void NavigateMenu();
+  /// Finds the screens and panels the bot watches, once after each frame: on the active
+  /// canvases, or in the whole scenes with "/performance/optimisations" false.
+  void Look();
+  /// Whether an active object has this name: from the last Look for a watched name.
+  bool Seen(std::string_view name) const;
   /// The name of the topmost menu panel that is up, or empty.
   std::string TopPanel() const;
   void ChooseVehicle();
@@ -95,6 +102,7 @@ class Autoplay final : public engine::FrameSystem {
   double levelTime_ = 0.0;
   bool sawGamePlay_ = false;
   std::string panel_;
+  std::vector<engine::GameObject*> seen_;
   double panelSince_ = 0.0;
   // The vehicle selection starts at vehicle 0 with every load of the menu.
   int wantedVehicle_ = 0;

@@ -4,6 +4,7 @@
 
 #include "mission/game_manager.h"
 #include "mission/level_info.h"
+#include "platform/engine/engine.h"
 #include "platform/engine/time.h"
 #include "platform/render/palette.h"
 
@@ -53,7 +54,10 @@ void NavMeshPathDraw::Update() {
   m_Transform->SetLocalPosition(glm::vec3(0.0f));
   drawPathTimer += engine::Time::deltaTime();
   if (drawPathTimer > RedrawIntervalS) {
-    Redraw();
+    // Only the minimap shows the line: headless, nobody would see the route planned for it.
+    engine::Engine* engine = engine::Engine::Current();
+    if (engine == nullptr || !engine->appInfo().headless || !engine->settings().optimisations())
+      Redraw();
     drawPathTimer = 0.0f;
   }
 }

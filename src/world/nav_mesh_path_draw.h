@@ -11,7 +11,9 @@ namespace trailhead::world {
 /// Draws the driving route from the mission's vehicle to the level's parking point as a line,
 /// mainly for the minimap. It rides on the vehicle, plans with the navigation agent on its
 /// own object and redraws the line with the agent's corners about once a second. The agent
-/// and the line renderer are added when the object has none. Main thread only.
+/// and the line renderer are added when the object has none. Headless (unless
+/// "/performance/optimisations" is false) the line is not redrawn: nobody sees the minimap.
+/// Main thread only.
 class NavMeshPathDraw : public engine::Component {
  public:
   engine::Ref<nav::NavAgent> agent;

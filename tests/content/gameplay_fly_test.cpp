@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
 
 #include <glm/glm.hpp>
 
@@ -75,6 +76,12 @@ TEST_F(GameplayFly, F9FliesTheCameraAndHoldsTheJeepUntilPressedAgain) {
 }
 
 TEST_F(GameplayFly, DriverHoldsTheWheelWithBothHands) {
+  // Headless runs leave limbs without colliders unsolved; the switch solves them as a window
+  // would.
+  std::string error;
+  ASSERT_TRUE(game->engine().settings().MergeText(R"({"performance": {"optimisations": false}})",
+                                                  "test", &error))
+      << error;
   game->Step(5);
   auto* ik = M()->vehicleObj->GetComponentInChildren<world::AnimatorIK>();
   ASSERT_NE(ik, nullptr);

@@ -56,6 +56,31 @@ TEST_F(Objects, FindReturnsActiveObjectsOnly) {
   EXPECT_NE(engine.FindObjectOfType<Other>(), nullptr);
 }
 
+// The batch search answers each name as FindObject would: the first active object depth first,
+// skipping what is inactive or being destroyed, across the kept scene too.
+TEST_F(Objects, FindingManyNamesAtOnceAnswersAsFindingEachDoes) {
+  GameObject& root = Make("Root");
+  GameObject& hidden = engine.CreateObject("Panel", &root);
+  hidden.SetActive(false);
+  GameObject& nested = engine.CreateObject("Holder", &root);
+  GameObject& panel = engine.CreateObject("Panel", &nested);
+  GameObject& dying = engine.CreateObject("Button", &root);
+  engine.Destroy(dying);
+  GameObject& button = engine.CreateObject("Button", &nested);
+  GameObject& kept = Make("Kept");
+  engine.DontDestroyOnLoad(kept);
+  const std::vector<std::string_view> names{"Panel", "Button", "Kept", "Nothing", "Root"};
+  const std::vector<GameObject*> found = engine.FindObjects(names);
+  ASSERT_EQ(found.size(), names.size());
+  for (std::size_t i = 0; i < names.size(); ++i)
+    EXPECT_EQ(found[i], engine.FindObject(names[i])) << names[i];
+  EXPECT_EQ(found[0], &panel);
+  EXPECT_EQ(found[1], &button);
+  EXPECT_EQ(found[2], &kept);
+  EXPECT_EQ(found[3], nullptr);
+  EXPECT_TRUE(engine.FindObjects({}).empty());
+}
+
 TEST_F(Objects, SingleLoadReplacesSceneButKeepsKeptObjects) {
   GameObject& kept = Make("Kept");
   engine.DontDestroyOnLoad(kept);

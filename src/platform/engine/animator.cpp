@@ -415,8 +415,7 @@ void Animator::Advance(float dt) {
 
 bool Animator::ThinPoses() {
   Engine* engine = Engine::Current();
-  return engine != nullptr && engine->appInfo().headless &&
-         engine->settings().GetBool("/performance/optimisations", true);
+  return engine != nullptr && engine->appInfo().headless && engine->settings().optimisations();
 }
 
 bool Animator::SubtreeFollowsPose(const GameObject& object) {

@@ -1,5 +1,7 @@
 #include "platform/engine/character_rig.h"
 
+#include "platform/engine/animator.h"
+
 #include <algorithm>
 #include <cmath>
 #include <numbers>
@@ -148,6 +150,8 @@ void CharacterRig::LateUpdate() {
 }
 
 void CharacterRig::SolveIK() {
+  // Where nobody sees a bone, a limb that carries no collider or body needs no solve either.
+  const bool thin = Animator::ThinPoses();
   for (std::size_t goal = 0; goal < Limbs.size(); ++goal) {
     const Limb& limb = Limbs[goal];
     for (HumanBone b : {limb.upper, limb.lower, limb.end}) RestoreAnimatedPose(b);
@@ -155,6 +159,7 @@ void CharacterRig::SolveIK() {
     if (g.positionWeight <= 0.0f && g.rotationWeight <= 0.0f) continue;
     if (bone(limb.upper) == nullptr || bone(limb.lower) == nullptr || bone(limb.end) == nullptr)
       continue;
+    if (thin && !Animator::SubtreeFollowsPose(bone(limb.upper)->gameObject())) continue;
     for (HumanBone b : {limb.upper, limb.lower, limb.end})
       solved_[Index(b)].before = bone(b)->localRotation();
     SolveLimb(static_cast<int>(goal));

@@ -44,7 +44,9 @@ enum class AvatarIKGoal { LeftFoot, RightFoot, LeftHand, RightHand };
 /// first `ikPass()` is raised so goal setters can act as an IK callback would, then each
 /// limb with a non-zero weight is solved. The solve starts from the animated pose each frame:
 /// bones that nothing re-posed since the last solve are put back first, so a weight of 0.5
-/// stays half way instead of creeping toward the goal. Main thread only.
+/// stays half way instead of creeping toward the goal. Where nobody sees a bone (see
+/// `Animator::ThinPoses`, "/performance/optimisations") a limb whose bones carry no collider or
+/// body is left as animated. Main thread only.
 class CharacterRig : public Component {
  public:
   /// Called once per bone, parents first: the bone's object and the local offset from its

@@ -458,21 +458,85 @@ void Engine::ProcessDestroys() {
   CompactActive();
 }
 
-GameObject* Engine::FindObject(std::string_view name) const {
-  std::function<GameObject*(GameObject&)> search = [&](GameObject& object) -> GameObject* {
-    if (!object.activeInHierarchy_) return nullptr;
-    if (object.name == name && !object.destroyPending_) return &object;
-    for (auto& child : object.children_) {
-      if (GameObject* found = search(*child)) return found;
-    }
-    return nullptr;
-  };
-  for (Scene* scene : loadedScenes()) {
+namespace {
+
+// Depth first, in the order FindObject answers, over the active objects only; `visit` returns
+// true to stop the walk. A plain recursion: a std::function per node made the bot's few
+// searches a frame one of a mission's biggest costs.
+template <class Visit>
+bool WalkActive(const GameObject& object, Visit& visit) {
+  if (!object.activeInHierarchy()) return false;
+  if (visit(object)) return true;
+  for (const auto& child : object.children()) {
+    if (WalkActive(*child, visit)) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+template <class Visit>
+void Engine::WalkActiveObjects(Visit visit) const {
+  for (const auto& scene : scenes_) {
     for (const auto& root : scene->roots()) {
-      if (GameObject* found = search(*root)) return found;
+      if (WalkActive(*root, visit)) return;
     }
   }
-  return nullptr;
+  for (const auto& root : keptScene_->roots()) {
+    if (WalkActive(*root, visit)) return;
+  }
+}
+
+GameObject* Engine::FindObject(std::string_view name) const {
+  GameObject* found = nullptr;
+  WalkActiveObjects([&](const GameObject& object) {
+    if (object.name != name || object.destroyPending_) return false;
+    found = const_cast<GameObject*>(&object);
+    return true;
+  });
+  return found;
+}
+
+namespace {
+
+// A visitor that notes the first object with each name; true once every name is found.
+class NameMatcher {
+ public:
+  explicit NameMatcher(std::span<const std::string_view> names)
+      : names_(names), found_(names.size(), nullptr), missing_(names.size()) {}
+  bool operator()(const GameObject& object) {
+    if (object.destroyPending()) return false;
+    for (std::size_t i = 0; i < names_.size(); ++i) {
+      if (found_[i] != nullptr || object.name != names_[i]) continue;
+      found_[i] = const_cast<GameObject*>(&object);
+      --missing_;
+    }
+    return missing_ == 0;
+  }
+  bool done() const { return missing_ == 0; }
+  std::vector<GameObject*> found() && { return std::move(found_); }
+
+ private:
+  std::span<const std::string_view> names_;
+  std::vector<GameObject*> found_;
+  std::size_t missing_;
+};
+
+}  // namespace
+
+std::vector<GameObject*> Engine::FindObjects(std::span<const std::string_view> names) const {
+  NameMatcher matcher(names);
+  if (!matcher.done()) WalkActiveObjects([&](const GameObject& object) { return matcher(object); });
+  return std::move(matcher).found();
+}
+
+std::vector<GameObject*> Engine::FindObjectsBelow(std::span<GameObject* const> roots,
+                                                  std::span<const std::string_view> names) {
+  NameMatcher matcher(names);
+  for (GameObject* root : roots) {
+    if (matcher.done() || WalkActive(*root, matcher)) break;
+  }
+  return std::move(matcher).found();
 }
 
 std::vector<GameObject*> Engine::FindObjectsWithTag(std::string_view tag) const {

@@ -37,6 +37,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -166,7 +167,13 @@ class Engine {
     }
     return result;
   }
+  /// The first active object with this name (depth first, scene by scene), or nullptr.
   GameObject* FindObject(std::string_view name) const;
+  /// What FindObject would answer for each name, in one walk of the scenes.
+  std::vector<GameObject*> FindObjects(std::span<const std::string_view> names) const;
+  /// The same answer searching only the active objects at and below `roots`, in their order.
+  static std::vector<GameObject*> FindObjectsBelow(std::span<GameObject* const> roots,
+                                                   std::span<const std::string_view> names);
   std::vector<GameObject*> FindObjectsWithTag(std::string_view tag) const;
 
   // --- Clocks, routines, delayed calls ---
@@ -256,6 +263,8 @@ class Engine {
   template <class Hook>
   void ForEachActiveIncludingUnstarted(Hook hook);
   void CallOnDestroy(GameObject& object);
+  template <class Visit>
+  void WalkActiveObjects(Visit visit) const;
   std::unique_ptr<GameObject> Detach(GameObject& object);
   void ProcessDestroys();
   void ProcessSceneLoads();

@@ -97,12 +97,14 @@ bool Settings::Load(const std::filesystem::path& base, const std::filesystem::pa
   JsonReader reader;
   if (!ReadObject(reader, base, error)) return false;
   document_->json = reader.document();
+  optimisations_.reset();
   if (overlay.empty()) return true;
   if (!ReadObject(reader, overlay, error)) return false;
   // Merged into a copy, so that a refused overlay leaves the settings as they were.
   nlohmann::json merged = document_->json;
   if (!MergePatch(merged, reader.document(), overlay.string(), error)) return false;
   document_->json = std::move(merged);
+  optimisations_.reset();
   return true;
 }
 
@@ -116,7 +118,13 @@ bool Settings::MergeText(std::string_view text, const std::string& name, std::st
   nlohmann::json merged = document_->json;
   if (!MergePatch(merged, reader.document(), name, error)) return false;
   document_->json = std::move(merged);
+  optimisations_.reset();
   return true;
+}
+
+bool Settings::optimisations() const {
+  if (!optimisations_) optimisations_ = GetBool("/performance/optimisations", true);
+  return *optimisations_;
 }
 
 bool Settings::Has(const std::string& pointer) const { return document_->Find(pointer) != nullptr; }

@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -31,6 +32,10 @@ class Settings {
   int GetInt(const std::string& pointer, int fallback = 0) const;
   double GetDouble(const std::string& pointer, double fallback = 0.0) const;
   bool GetBool(const std::string& pointer, bool fallback = false) const;
+  /// "/performance/optimisations" (true when unset): whether the game may take the shortcuts
+  /// that leave what a player sees as it was. Read once per change of the settings, since
+  /// some shortcuts ask every frame.
+  bool optimisations() const;
   /// Whether anything is set at the pointer.
   bool Has(const std::string& pointer) const;
   /// The value at the pointer as JSON text, for readers of whole objects; empty when unset.
@@ -39,6 +44,7 @@ class Settings {
  private:
   struct Document;
   std::unique_ptr<Document> document_;
+  mutable std::optional<bool> optimisations_;
 };
 
 }  // namespace trailhead::engine

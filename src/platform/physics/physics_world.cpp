@@ -126,8 +126,18 @@ struct PhysicsWorld::Impl {
     masks.fill(AllLayers);
   }
 
+  // Bullet's default pools hold 4096 contact manifolds and as many pair algorithms, cleared
+  // when made: megabytes written at every start for a level that touches a few hundred at
+  // most. Past the pools Bullet takes memory from the heap, so the simulation is the same.
+  static btDefaultCollisionConstructionInfo PoolSizes() {
+    btDefaultCollisionConstructionInfo info;
+    info.m_defaultMaxPersistentManifoldPoolSize = 512;
+    info.m_defaultMaxCollisionAlgorithmPoolSize = 512;
+    return info;
+  }
+
   PhysicsWorld& self;
-  btDefaultCollisionConfiguration configuration;
+  btDefaultCollisionConfiguration configuration{PoolSizes()};
   btCollisionDispatcher dispatcher{&configuration};
   btDbvtBroadphase broadphase;
   btSequentialImpulseConstraintSolver solver;

@@ -214,6 +214,14 @@ void EventSystem::Release(Pointer& pointer, bool allowClick) {
   pointer.drag.Reset();
 }
 
+bool EventSystem::IdleMouseNeedsNothing(const Pointer& mouse,
+                                        const input::InputState& state) const {
+  const bool idle = !mouse.down && state.pointer == mouse.position && !state.buttonHeld[0] &&
+                    !state.buttonPressed[0] && !state.buttonReleased[0];
+  // Only the hover tint could change under a mouse that stays put, and headless nobody sees it.
+  return idle && engine_.appInfo().headless && engine_.settings().optimisations();
+}
+
 void EventSystem::ProcessMouse(const input::InputState& state) {
   Pointer& mouse = pointers_.front();
   const bool touching = !state.touches.empty() || pointers_.size() > 1;
@@ -222,6 +230,7 @@ void EventSystem::ProcessMouse(const input::InputState& state) {
     mouse.over.Reset();
     return;
   }
+  if (IdleMouseNeedsNothing(mouse, state)) return;
   const glm::vec2 delta = state.pointer - mouse.position;
   MoveTo(mouse, state.pointer, true);
   const bool held = state.buttonHeld[0];

@@ -78,6 +78,10 @@ class EventSystem : public engine::FrameSystem {
   };
 
   void ProcessMouse(const input::InputState& state);
+  /// Headless (unless "/performance/optimisations" is false), a mouse that neither moved nor
+  /// pressed since the last frame is not hit-tested again: the layout that would take is the
+  /// biggest part of a frame's UI cost, and the hover it refreshes only tints.
+  bool IdleMouseNeedsNothing(const Pointer& mouse, const input::InputState& state) const;
   void ProcessTouches(const input::InputState& state);
   Pointer* FindPointer(int id);
   PointerEventData MakeData(const Pointer& pointer, glm::vec2 delta) const;
