@@ -69,6 +69,10 @@ std::shared_ptr<const render::Texture> RippleTexture() {
   return texture;
 }
 
+// A level prepared without its ground tiles, cached under its own type so that a full
+// preparation of the same file never finds it.
+struct GroundlessLevel : PreparedLevel {};
+
 bool ValidName(const std::string& name) {
   return !name.empty() && name.find_first_of("/\\") == std::string::npos && name[0] != '.';
 }
@@ -159,7 +163,8 @@ std::shared_ptr<render::Material> MakeWaterMaterial() {
 }
 
 std::shared_ptr<const PreparedLevel> PrepareLevel(const std::filesystem::path& contentDir,
-                                                  const std::string& name, std::string* error) {
+                                                  const std::string& name, std::string* error,
+                                                  bool groundMeshes) {
   std::string ignored;
   std::string& why = error != nullptr ? *error : ignored;
   const std::filesystem::path file = contentDir / "Levels" / (name + ".json");
@@ -175,6 +180,10 @@ std::shared_ptr<const PreparedLevel> PrepareLevel(const std::filesystem::path& c
   }
   engine::PreparedCache& cache = engine::Resources::Prepared();
   if (auto cached = cache.Find<PreparedLevel>(file, stamp)) return cached;
+  // Kept apart from the full copies, so that a caller that draws never gets one without ground.
+  if (!groundMeshes) {
+    if (auto cached = cache.Find<GroundlessLevel>(file, stamp)) return cached;
+  }
   std::optional<LevelDefinition> definition = LevelDefinition::Load(file, &why);
   if (!definition) return nullptr;
   // Values out of range would divide by zero or ask for terabytes while the ground is made.
@@ -184,7 +193,8 @@ std::shared_ptr<const PreparedLevel> PrepareLevel(const std::filesystem::path& c
     if (problems.size() > 1) why += " (and " + std::to_string(problems.size() - 1) + " more)";
     return nullptr;
   }
-  auto level = std::make_shared<PreparedLevel>();
+  std::shared_ptr<PreparedLevel> level =
+      groundMeshes ? std::make_shared<PreparedLevel>() : std::make_shared<GroundlessLevel>();
   level->name = name;
   level->file = file;
   level->definition = std::move(*definition);
@@ -192,10 +202,17 @@ std::shared_ptr<const PreparedLevel> PrepareLevel(const std::filesystem::path& c
   level->terrain = std::move(ground.terrain);
   level->waterHeightsM = std::move(ground.waterHeightsM);
   level->roads = std::make_shared<const render::Mesh>(std::move(ground.roads));
-  for (render::Mesh& tile : LevelGroundTiles(*level->terrain, level->definition))
-    level->ground.push_back(std::make_shared<const render::Mesh>(std::move(tile)));
-  for (render::Mesh& tile : LevelDistantGroundTiles(*level->terrain, level->definition))
-    level->distantGround.push_back(std::make_shared<const render::Mesh>(std::move(tile)));
+  if (groundMeshes) {
+    for (render::Mesh& tile : LevelGroundTiles(*level->terrain, level->definition))
+      level->ground.push_back(std::make_shared<const render::Mesh>(std::move(tile)));
+    for (render::Mesh& tile : LevelDistantGroundTiles(*level->terrain, level->definition))
+      level->distantGround.push_back(std::make_shared<const render::Mesh>(std::move(tile)));
+  } else {
+    // The same tiles, each with nothing to draw, so that the level's objects stay as they are.
+    const int tiles = TilesPerSide(*level->terrain, GroundTilesPerSide);
+    level->ground.assign(static_cast<std::size_t>(tiles * tiles),
+                         std::make_shared<const render::Mesh>());
+  }
   for (render::Mesh& piece : LevelBackdrop(*level->terrain, level->definition.mode))
     level->backdrop.push_back(std::make_shared<const render::Mesh>(std::move(piece)));
   level->clouds =
@@ -203,7 +220,11 @@ std::shared_ptr<const PreparedLevel> PrepareLevel(const std::filesystem::path& c
   level->scenery = MakeLevelScenery(level->definition, *level->terrain, NameSeed(name));
   level->groundPatches = std::make_shared<const render::Mesh>(GroundPatchMesh(
       *level->terrain, level->definition.groundPatches, level->definition.mode, NameSeed(name)));
-  cache.Store<PreparedLevel>(file, stamp, level);
+  if (groundMeshes)
+    cache.Store<PreparedLevel>(file, stamp, std::shared_ptr<const PreparedLevel>(level));
+  else
+    cache.Store<GroundlessLevel>(file, stamp,
+                                 std::static_pointer_cast<const GroundlessLevel>(level));
   return level;
 }
 
@@ -236,10 +257,15 @@ engine::GameObject& BuildLevel(const PreparedLevel& level) {
 }
 
 void RegisterLevelTemplates(engine::Engine& engine, const std::filesystem::path& contentDir) {
+  // Read here on the main thread: the loader may run on a worker, where the settings are not
+  // safe to read.
+  const bool groundMeshes = !engine.appInfo().headless || !engine.settings().optimisations();
   engine.resourceLoaders()["Levels/"] =
-      [contentDir](const std::string& name) -> std::shared_ptr<const engine::Template> {
+      [contentDir,
+       groundMeshes](const std::string& name) -> std::shared_ptr<const engine::Template> {
     std::string error;
-    std::shared_ptr<const PreparedLevel> level = PrepareLevel(contentDir, name, &error);
+    std::shared_ptr<const PreparedLevel> level =
+        PrepareLevel(contentDir, name, &error, groundMeshes);
     if (level == nullptr) {
       engine::Log::Error(error);
       return nullptr;

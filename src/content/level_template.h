@@ -53,9 +53,13 @@ struct PreparedLevel {
 /// Reads Levels/<name>.json under `contentDir` and generates its ground, or returns the copy
 /// made before for the same unchanged file. nullptr with "<file>: <why>" in `error` when the
 /// file is missing or malformed. Thread-safe: the scene's preparation calls it on a worker.
+/// Without `groundMeshes` the ground and distant ground tiles are left empty (the run has no
+/// renderer to draw them, and they are its largest meshes); physics, routes and everything
+/// else stay as they are.
 std::shared_ptr<const PreparedLevel> PrepareLevel(const std::filesystem::path& contentDir,
                                                   const std::string& name,
-                                                  std::string* error = nullptr);
+                                                  std::string* error = nullptr,
+                                                  bool groundMeshes = true);
 
 /// Builds a prepared level at the origin, root named after the level (see content/README.md
 /// for what it holds). Main thread, with the engine running (and its physics world, for the
@@ -63,7 +67,8 @@ std::shared_ptr<const PreparedLevel> PrepareLevel(const std::filesystem::path& c
 engine::GameObject& BuildLevel(const PreparedLevel& level);
 
 /// Makes "Levels/<name>" loadable through the engine's resources. A bad name, or a missing or
-/// malformed file, logs "<file>: <why>" and loads nothing.
+/// malformed file, logs "<file>: <why>" and loads nothing. A headless engine with the
+/// optimisations on loads levels without their ground render meshes.
 void RegisterLevelTemplates(engine::Engine& engine, const std::filesystem::path& contentDir);
 
 /// A route planned on a built level's NavSurface.

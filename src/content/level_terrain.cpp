@@ -605,7 +605,7 @@ template <typename Build>
 std::vector<render::Mesh> EachTile(const physics::TerrainData& terrain, int tilesPerSide,
                                    Build build) {
   const int cells = terrain.resolution - 1;
-  const int tiles = std::clamp(tilesPerSide, 1, std::max(cells, 1));
+  const int tiles = TilesPerSide(terrain, tilesPerSide);
   std::vector<render::Mesh> meshes;
   for (int tz = 0; tz < tiles; ++tz) {
     for (int tx = 0; tx < tiles; ++tx) {
@@ -618,6 +618,10 @@ std::vector<render::Mesh> EachTile(const physics::TerrainData& terrain, int tile
 }
 
 }  // namespace
+
+int TilesPerSide(const physics::TerrainData& terrain, int tilesPerSide) {
+  return std::clamp(tilesPerSide, 1, std::max(terrain.resolution - 1, 1));
+}
 
 std::vector<render::Mesh> HeightfieldTilesCoarse(const physics::TerrainData& terrain,
                                                  const GroundPaint& paint, int tilesPerSide,

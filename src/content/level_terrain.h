@@ -33,6 +33,9 @@ using GroundPaint = std::function<glm::vec4(const glm::vec3& centre, const glm::
 /// A flat-shaded mesh of the heightfield, split along the same diagonal as the physics
 /// heightfield (from vertex (x+1, z) to (x, z+1)) so that the wheels touch what is drawn.
 render::Mesh HeightfieldMesh(const physics::TerrainData& terrain, const GroundPaint& paint);
+/// How many tiles a side HeightfieldTiles cuts the terrain into when asked for `tilesPerSide`:
+/// never more than it has cells, each tile whole cells.
+int TilesPerSide(const physics::TerrainData& terrain, int tilesPerSide);
 /// The same mesh cut into tiles × tiles pieces of whole cells, so that a renderer can leave
 /// out the pieces it does not see.
 std::vector<render::Mesh> HeightfieldTiles(const physics::TerrainData& terrain,

@@ -167,5 +167,28 @@ TEST_F(LevelTemplates, PreparationIsSharedAcrossThreadsUntilTheFileChanges) {
   EXPECT_FALSE(again->definition.cargo.has_value());
 }
 
+// A run with nothing to draw prepares the level without its ground meshes, yet with the same
+// terrain and tiles; a run that draws never gets that copy from the cache.
+TEST_F(LevelTemplates, AGroundlessPreparationKeepsTheTerrainAndIsNeverSharedWithADrawingOne) {
+  const std::shared_ptr<const PreparedLevel> bare =
+      PrepareLevel(dir.path(), "Full", nullptr, false);
+  ASSERT_NE(bare, nullptr);
+  ASSERT_NE(bare->terrain, nullptr);
+  EXPECT_EQ(bare->waterHeightsM.size(), 1u);
+  EXPECT_TRUE(bare->distantGround.empty());
+  EXPECT_FALSE(bare->ground.empty());
+  for (const auto& tile : bare->ground) EXPECT_TRUE(tile->vertices.empty());
+  EXPECT_EQ(PrepareLevel(dir.path(), "Full", nullptr, false), bare);
+
+  const std::shared_ptr<const PreparedLevel> full = PrepareLevel(dir.path(), "Full");
+  ASSERT_NE(full, nullptr);
+  EXPECT_NE(full, bare);
+  ASSERT_EQ(full->ground.size(), bare->ground.size());
+  EXPECT_EQ(full->distantGround.size(), full->ground.size());
+  for (const auto& tile : full->ground) EXPECT_FALSE(tile->vertices.empty());
+  // Once a full copy exists, a groundless caller may share it.
+  EXPECT_EQ(PrepareLevel(dir.path(), "Full", nullptr, false), full);
+}
+
 }  // namespace
 }  // namespace trailhead::content
