@@ -213,8 +213,11 @@ std::shared_ptr<const PreparedLevel> PrepareLevel(const std::filesystem::path& c
     level->ground.assign(static_cast<std::size_t>(tiles * tiles),
                          std::make_shared<const render::Mesh>());
   }
+  // The backdrop is only ever drawn; without a renderer its pieces keep their places, empty.
+  const auto nothing = std::make_shared<const render::Mesh>();
   for (render::Mesh& piece : LevelBackdrop(*level->terrain, level->definition.mode))
-    level->backdrop.push_back(std::make_shared<const render::Mesh>(std::move(piece)));
+    level->backdrop.push_back(groundMeshes ? std::make_shared<const render::Mesh>(std::move(piece))
+                                           : nothing);
   level->clouds =
       std::make_shared<const render::Mesh>(LevelClouds(level->definition.mode, NameSeed(name)));
   level->scenery = MakeLevelScenery(level->definition, *level->terrain, NameSeed(name));

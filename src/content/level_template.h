@@ -53,9 +53,9 @@ struct PreparedLevel {
 /// Reads Levels/<name>.json under `contentDir` and generates its ground, or returns the copy
 /// made before for the same unchanged file. nullptr with "<file>: <why>" in `error` when the
 /// file is missing or malformed. Thread-safe: the scene's preparation calls it on a worker.
-/// Without `groundMeshes` the ground and distant ground tiles are left empty (the run has no
-/// renderer to draw them, and they are its largest meshes); physics, routes and everything
-/// else stay as they are.
+/// Without `groundMeshes` the ground tiles and backdrop pieces are kept empty and the distant
+/// tiles left out (the run has no renderer to draw them, and they are its largest meshes);
+/// physics, routes and everything else stay as they are.
 std::shared_ptr<const PreparedLevel> PrepareLevel(const std::filesystem::path& contentDir,
                                                   const std::string& name,
                                                   std::string* error = nullptr,

@@ -167,8 +167,8 @@ TEST_F(LevelTemplates, PreparationIsSharedAcrossThreadsUntilTheFileChanges) {
   EXPECT_FALSE(again->definition.cargo.has_value());
 }
 
-// A run with nothing to draw prepares the level without its ground meshes, yet with the same
-// terrain and tiles; a run that draws never gets that copy from the cache.
+// A run with nothing to draw prepares the level without its ground and backdrop meshes, yet
+// with the same terrain, tiles and pieces; a run that draws never gets that copy from the cache.
 TEST_F(LevelTemplates, AGroundlessPreparationKeepsTheTerrainAndIsNeverSharedWithADrawingOne) {
   const std::shared_ptr<const PreparedLevel> bare =
       PrepareLevel(dir.path(), "Full", nullptr, false);
@@ -178,6 +178,7 @@ TEST_F(LevelTemplates, AGroundlessPreparationKeepsTheTerrainAndIsNeverSharedWith
   EXPECT_TRUE(bare->distantGround.empty());
   EXPECT_FALSE(bare->ground.empty());
   for (const auto& tile : bare->ground) EXPECT_TRUE(tile->vertices.empty());
+  for (const auto& piece : bare->backdrop) EXPECT_TRUE(piece->vertices.empty());
   EXPECT_EQ(PrepareLevel(dir.path(), "Full", nullptr, false), bare);
 
   const std::shared_ptr<const PreparedLevel> full = PrepareLevel(dir.path(), "Full");
@@ -186,6 +187,8 @@ TEST_F(LevelTemplates, AGroundlessPreparationKeepsTheTerrainAndIsNeverSharedWith
   ASSERT_EQ(full->ground.size(), bare->ground.size());
   EXPECT_EQ(full->distantGround.size(), full->ground.size());
   for (const auto& tile : full->ground) EXPECT_FALSE(tile->vertices.empty());
+  ASSERT_EQ(full->backdrop.size(), bare->backdrop.size());
+  for (const auto& piece : full->backdrop) EXPECT_FALSE(piece->vertices.empty());
   // Once a full copy exists, a groundless caller may share it.
   EXPECT_EQ(PrepareLevel(dir.path(), "Full", nullptr, false), full);
 }
