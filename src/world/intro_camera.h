@@ -16,6 +16,9 @@ class IntroCamera final : public engine::Component {
 
   /// Engine hook, each frame after every `Update`: places the camera on the mission's jeep.
   void LateUpdate() override;
+
+ private:
+  float sideSign_ = 1.0f;  // 1 on the carrier's right, -1 on its left
 };
 
 }  // namespace trailhead::world
