@@ -5,6 +5,7 @@
 #include "mission/game_manager.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/game_object.h"
+#include "platform/engine/time.h"
 #include "platform/physics/physics_world.h"
 
 namespace trailhead::world {
@@ -14,6 +15,11 @@ constexpr unsigned TerrainOnly = 1u << physics::Layers::Terrain;
 // How far past the carrier the view is checked for ground rising into it: a slope nearer
 // than this, seen from the side, fills the frame like a wall.
 constexpr float BackdropCheckM = 45.0f;
+// With a slope still close behind the carrier on the better side, the camera climbs up to
+// this much higher, so that it looks down onto the water or ground around the carrier
+// rather than into the slope; it climbs and sinks at most ClimbRate m/s, so it never jumps.
+constexpr float MaxClimbM = 6.0f;
+constexpr float ClimbRate = 3.0f;
 
 // How open the view from `eye` onto `at` is: the metres of clear line past the carrier, at its
 // height, before ground rises into it (BackdropCheckM when none does), or a negative figure
@@ -56,11 +62,18 @@ void IntroCamera::LateUpdate() {
       const glm::vec3 other = eye - 2.0f * side * sideSign_;
       const float here = Openness(*physics, at, eye);
       const float there = Openness(*physics, at, other);
+      float open = here;
       if (there > here + 10.0f || (here < 0.0f && there >= 0.0f)) {
         sideSign_ = -sideSign_;
         eye = other;
+        open = there;
       }
+      const float target =
+          MaxClimbM * (1.0f - glm::clamp(open, 0.0f, BackdropCheckM) / BackdropCheckM);
+      const float step = ClimbRate * engine::Time::deltaTime();
+      climbM_ += glm::clamp(target - climbM_, -step, step);
     }
+    eye.y += climbM_;
   }
   transform().SetPosition(eye);
   transform().LookAt(at);

@@ -19,6 +19,7 @@ class IntroCamera final : public engine::Component {
 
  private:
   float sideSign_ = 1.0f;  // 1 on the carrier's right, -1 on its left
+  float climbM_ = 0.0f;    // how far above its usual height, for a slope behind the carrier
 };
 
 }  // namespace trailhead::world
