@@ -17,7 +17,8 @@ constexpr unsigned TerrainOnly = 1u << physics::Layers::Terrain;
 constexpr float BackdropCheckM = 45.0f;
 // With a slope still close behind the carrier on the better side, the camera climbs up to
 // this much higher, so that it looks down onto the water or ground around the carrier
-// rather than into the slope; it climbs and sinks at most ClimbRate m/s, so it never jumps.
+// rather than into the slope; it climbs and sinks at most ClimbRate m/s of real time, so it
+// never jumps.
 constexpr float MaxClimbM = 6.0f;
 constexpr float ClimbRate = 3.0f;
 
@@ -70,7 +71,7 @@ void IntroCamera::LateUpdate() {
       }
       const float target =
           MaxClimbM * (1.0f - glm::clamp(open, 0.0f, BackdropCheckM) / BackdropCheckM);
-      const float step = ClimbRate * engine::Time::deltaTime();
+      const float step = ClimbRate * engine::Time::unscaledDeltaTime();
       climbM_ += glm::clamp(target - climbM_, -step, step);
     }
     eye.y += climbM_;

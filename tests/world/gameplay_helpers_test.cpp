@@ -111,6 +111,29 @@ TEST_F(GameplayHelpersTest, TheIntroCameraKeepsToTheSideThatDoesNotFaceABank) {
   EXPECT_TRUE(intro.enabled());
 }
 
+TEST_F(GameplayHelpersTest, TheIntroCameraClimbsSteadilyInANarrowChannel) {
+  engine::GameObject& carrier = engine.CreateObject("Carrier");
+  jeep->transform.SetParent(&carrier.transform);
+  engine::GameObject& cameraObject = engine.CreateObject("MainCamera");
+  cameraObject.AddComponent<world::IntroCamera>();
+  // Banks 12 m off either side: no side is open, so the camera looks down from higher up.
+  for (const float side : {-1.0f, 1.0f}) {
+    engine::GameObject& bank = engine.CreateObject("Bank");
+    bank.layer = physics::Layers::Terrain;
+    bank.transform.SetPosition(jeep->transform.position() +
+                               jeep->transform.right() * (22.0f * side));
+    bank.transform.SetRotation(jeep->transform.rotation());
+    bank.AddComponent<physics::BoxCollider>().SetSize({20.0f, 30.0f, 200.0f});
+  }
+  Frames(2);
+  const float early = cameraObject.transform.position().y - jeep->transform.position().y;
+  EXPECT_LT(early, 5.5f) << "no jump at the start";
+  Frames(48);
+  const float later = cameraObject.transform.position().y - jeep->transform.position().y;
+  EXPECT_GT(later, 8.0f);
+  EXPECT_LT(later, 11.1f) << "at most the full climb";
+}
+
 TEST_F(GameplayHelpersTest, TheGateCountsTheJeepOnceHoweverOftenItEnters) {
   engine::GameObject& gate = engine.CreateObject("Gate");
   auto& label = engine.CreateObject("Label").AddComponent<ui::Text>();
