@@ -16,6 +16,10 @@ class IntroCamera final : public engine::Component {
 
   /// Engine hook, each frame after every `Update`: places the camera on the mission's jeep.
   void LateUpdate() override;
+
+ private:
+  float sideSign_ = 1.0f;  // 1 on the carrier's right, -1 on its left
+  float climbM_ = 0.0f;    // how far above its usual height, for a slope behind the carrier
 };
 
 }  // namespace trailhead::world

@@ -4,6 +4,7 @@
 
 #include <glm/glm.hpp>
 
+#include "platform/physics/box_collider.h"
 #include "platform/physics/collider.h"
 #include "platform/render/particle_system.h"
 #include "platform/ui/text.h"
@@ -84,6 +85,53 @@ TEST_F(GameplayHelpersTest, TheIntroCameraWatchesTheRideFromTheSideUntilDrivingT
   follow.SetEnabled(true);
   Frames(1);
   EXPECT_FALSE(intro.enabled()) << "the follow camera has the view for good";
+}
+
+TEST_F(GameplayHelpersTest, TheIntroCameraKeepsToTheSideThatDoesNotFaceABank) {
+  engine::GameObject& carrier = engine.CreateObject("Carrier");
+  jeep->transform.SetParent(&carrier.transform);
+  engine::GameObject& cameraObject = engine.CreateObject("MainCamera");
+  auto& intro = cameraObject.AddComponent<world::IntroCamera>();
+  // A steep bank 12 m off the jeep's left, running along its way: seen from the right it
+  // would fill the frame behind the carrier.
+  engine::GameObject& bank = engine.CreateObject("Bank");
+  bank.layer = physics::Layers::Terrain;
+  bank.transform.SetPosition(jeep->transform.position() - jeep->transform.right() * 22.0f);
+  bank.transform.SetRotation(jeep->transform.rotation());
+  bank.AddComponent<physics::BoxCollider>().SetSize({20.0f, 30.0f, 200.0f});
+  Frames(2);
+  const glm::vec3 toCamera = cameraObject.transform.position() - jeep->transform.position();
+  EXPECT_LT(glm::dot(toCamera, jeep->transform.right()), -8.0f) << "between the jeep and the bank";
+
+  // Open ground on both sides: the camera stays where it is rather than flicking back.
+  bank.SetActive(false);
+  Frames(2);
+  const glm::vec3 after = cameraObject.transform.position() - jeep->transform.position();
+  EXPECT_LT(glm::dot(after, jeep->transform.right()), -8.0f);
+  EXPECT_TRUE(intro.enabled());
+}
+
+TEST_F(GameplayHelpersTest, TheIntroCameraClimbsSteadilyInANarrowChannel) {
+  engine::GameObject& carrier = engine.CreateObject("Carrier");
+  jeep->transform.SetParent(&carrier.transform);
+  engine::GameObject& cameraObject = engine.CreateObject("MainCamera");
+  cameraObject.AddComponent<world::IntroCamera>();
+  // Banks 12 m off either side: no side is open, so the camera looks down from higher up.
+  for (const float side : {-1.0f, 1.0f}) {
+    engine::GameObject& bank = engine.CreateObject("Bank");
+    bank.layer = physics::Layers::Terrain;
+    bank.transform.SetPosition(jeep->transform.position() +
+                               jeep->transform.right() * (22.0f * side));
+    bank.transform.SetRotation(jeep->transform.rotation());
+    bank.AddComponent<physics::BoxCollider>().SetSize({20.0f, 30.0f, 200.0f});
+  }
+  Frames(2);
+  const float early = cameraObject.transform.position().y - jeep->transform.position().y;
+  EXPECT_LT(early, 5.5f) << "no jump at the start";
+  Frames(48);
+  const float later = cameraObject.transform.position().y - jeep->transform.position().y;
+  EXPECT_GT(later, 8.0f);
+  EXPECT_LT(later, 11.1f) << "at most the full climb";
 }
 
 TEST_F(GameplayHelpersTest, TheGateCountsTheJeepOnceHoweverOftenItEnters) {
