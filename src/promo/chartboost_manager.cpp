@@ -18,10 +18,8 @@ constexpr const char* Who = "ChartboostManager";
 void ChartboostManager::Start() { StartCoroutine(ReadDataFromURL()); }
 
 engine::Routine ChartboostManager::ReadDataFromURL() {
-  if (!Reachable()) co_return;
-  net::HttpClient* client = PromoHttpClient(Who);
-  if (client == nullptr) co_return;
-  std::shared_ptr<net::HttpRequest> request = client->Get(serverlink);
+  std::shared_ptr<net::HttpRequest> request = RequestPromoDocument(serverlink, Who);
+  if (request == nullptr) co_return;
   // A named awaiter: GCC 12 destroys a temporary one twice when the routine is destroyed while
   // it waits.
   const engine::WaitUntil finished{[request] { return request->isDone(); }};

@@ -40,10 +40,8 @@ void JsonParsing::Start() {
 }
 
 engine::Routine JsonParsing::ReadDataFromURL() {
-  if (!Reachable()) co_return;
-  net::HttpClient* client = PromoHttpClient(Who);
-  if (client == nullptr) co_return;
-  std::shared_ptr<net::HttpRequest> request = client->Get(ServerUrlForLinks);
+  std::shared_ptr<net::HttpRequest> request = RequestPromoDocument(ServerUrlForLinks, Who);
+  if (request == nullptr) co_return;
   // A named awaiter: GCC 12 destroys a temporary one twice when the routine is destroyed while
   // it waits.
   const engine::WaitUntil finished{[request] { return request->isDone(); }};
@@ -54,10 +52,9 @@ engine::Routine JsonParsing::ReadDataFromURL() {
 }
 
 engine::Routine JsonParsing::ReadDataFromURLForNameAndDescription() {
-  if (!Reachable()) co_return;
-  net::HttpClient* client = PromoHttpClient(Who);
-  if (client == nullptr) co_return;
-  std::shared_ptr<net::HttpRequest> request = client->Get(ServerUrlForNameAndDescription);
+  std::shared_ptr<net::HttpRequest> request =
+      RequestPromoDocument(ServerUrlForNameAndDescription, Who);
+  if (request == nullptr) co_return;
   const engine::WaitUntil finished{[request] { return request->isDone(); }};
   co_await finished;
   const std::optional<NamesAndDescription> names = RecordFromRequest<NamesAndDescription>(

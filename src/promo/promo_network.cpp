@@ -34,6 +34,13 @@ net::HttpClient* PromoHttpClient(const std::string& who) {
   return client;
 }
 
+std::shared_ptr<net::HttpRequest> RequestPromoDocument(const std::string& url,
+                                                       const std::string& who) {
+  if (!Reachable()) return nullptr;
+  net::HttpClient* client = PromoHttpClient(who);
+  return client != nullptr ? client->Get(url) : nullptr;
+}
+
 std::shared_ptr<render::UiTexture> PictureFromRequest(const net::HttpRequest& request,
                                                       std::string* error) {
   if (request.result() != net::HttpResult::Success) {

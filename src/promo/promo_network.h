@@ -31,6 +31,11 @@ void OpenPromotedLink(const std::string& link, const std::string& who);
 /// The running engine's HTTP client; logs once per call when there is none. Main thread.
 net::HttpClient* PromoHttpClient(const std::string& who);
 
+/// A request for the document at `url`, or nullptr when the network is unreachable or no HTTP
+/// client runs (the second logged with `who`). Main thread.
+std::shared_ptr<net::HttpRequest> RequestPromoDocument(const std::string& url,
+                                                       const std::string& who);
+
 /// The picture of a finished image request, or nullptr with the request's error text in
 /// `error`.
 std::shared_ptr<render::UiTexture> PictureFromRequest(const net::HttpRequest& request,
