@@ -146,25 +146,36 @@ TEST_P(RendererScene, SkyRunsSmoothlyBehindTheWorldWithTheSunsDisc) {
   const glm::ivec4 disc = PixelAt(image, static_cast<int>(sun.x), static_cast<int>(sun.y));
   EXPECT_LT(disc.r, 80) << "the disc takes the sun's colour";
   EXPECT_GT(disc.g, 250);
-  // Everywhere the world leaves open, the grid's colours stay within a few levels of the
-  // sky worked out per pixel, the sun's halo and the horizon included.
+  // Everywhere above the horizon that the world leaves open, the grid's colours stay within
+  // a few levels of the sky worked out per pixel, the sun's halo included; below it, where
+  // the ground belongs, what is left open keeps the horizon's colour.
   const glm::vec3 box = camera_->WorldToScreenPoint(boxAt_, target);
+  const glm::vec3 eye = camera_->transform().position();
+  const glm::vec3 bottom = glm::vec3(look.skyBottom) * 255.0f;
   int worst = 0;
+  int worstBelow = 0;
+  int below = 0;
   for (int y = 2; y < 180; y += 7) {
     for (int x = 2; x < 320; x += 7) {
       if (glm::distance(glm::vec2(x, y), glm::vec2(sun)) < 20.0f) continue;
       if (glm::distance(glm::vec2(x, y), glm::vec2(box)) < 45.0f) continue;
       const glm::vec3 through = camera_->ScreenToWorldPoint(
           {static_cast<float>(x) + 0.5f, static_cast<float>(y) + 0.5f, 100.0f}, target);
-      const glm::vec3 expected = SkyReference(look, through, toSun) * 255.0f;
+      const float rise = glm::normalize(through - eye).y;
+      if (rise < 0.0f && rise > -0.03f) continue;  // the horizon's own rows
+      const glm::vec3 expected =
+          rise >= 0.0f ? SkyReference(look, through, toSun) * 255.0f : bottom;
       const glm::ivec4 got = PixelAt(image, x, y);
+      below += rise < 0.0f ? 1 : 0;
       for (int c = 0; c < 3; ++c) {
         const int d = static_cast<int>(std::abs(got[c] - expected[c]));
-        worst = std::max(worst, d);
+        (rise >= 0.0f ? worst : worstBelow) = std::max(rise >= 0.0f ? worst : worstBelow, d);
       }
     }
   }
   EXPECT_LE(worst, 4);
+  EXPECT_GT(below, 20) << "the view should look below the horizon too";
+  EXPECT_LE(worstBelow, 2);
   const glm::ivec4 front = PixelAt(image, static_cast<int>(box.x), static_cast<int>(box.y));
   EXPECT_GT(front.r, 200) << "the box hides the sky behind it";
   EXPECT_LT(front.b, 100);

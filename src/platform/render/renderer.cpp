@@ -29,6 +29,7 @@
 #include "platform/render/mesh_renderer.h"
 #include "platform/render/particle_system.h"
 #include "platform/render/render_settings.h"
+#include "platform/render/sky_grid.h"
 #include "platform/render/view_size.h"
 #include "platform/render/window.h"
 
@@ -36,34 +37,6 @@ namespace trailhead::render {
 namespace {
 
 constexpr long PruneEveryFrames = 120;
-// The sky's grid: fine enough that its colours, worked out per vertex, run as smoothly as
-// per pixel, coarse enough that its few hundred triangles cost next to nothing. Rows are
-// even (SkyEvenRows of them) except round the horizon, where the gradient turns so fast that
-// rows close in on it, halving their height down to about a pixel.
-constexpr int SkyColumns = 16;
-constexpr int SkyEvenRows = 12;
-
-// The rows' edges in normalised device y, bottom up, for a horizon at `horizon` (NDC y).
-std::vector<float> SkyRowEdges(float horizon, float pixelNdc) {
-  std::vector<float> edges;
-  for (int i = 0; i <= SkyEvenRows; ++i)
-    edges.push_back(-1.0f + 2.0f * static_cast<float>(i) / SkyEvenRows);
-  if (std::isfinite(horizon) && horizon > -1.5f && horizon < 1.5f) {
-    for (float step = 2.0f / SkyEvenRows; step > 0.75f * pixelNdc; step *= 0.5f) {
-      for (const float edge : {horizon - step, horizon + step}) edges.push_back(edge);
-    }
-    edges.push_back(horizon);
-  }
-  std::erase_if(edges, [](float edge) { return edge < -1.0f || edge > 1.0f; });
-  std::sort(edges.begin(), edges.end());
-  edges.erase(std::unique(edges.begin(), edges.end(),
-                          [pixelNdc](float a, float b) { return b - a < 0.5f * pixelNdc; }),
-              edges.end());
-  edges.front() = -1.0f;
-  edges.back() = 1.0f;
-  if (edges.size() > static_cast<std::size_t>(MaxSkyRows) + 1) return SkyRowEdges(NAN, pixelNdc);
-  return edges;
-}
 
 // Uniform locations of one program, looked up once.
 class Program {
@@ -338,7 +311,7 @@ class CameraPass {
     eye_ = camera.transform().position();
     mask_ = camera.cullingMask;
     fog_ = camera.fog;
-    Clear(camera);
+    Clear(camera, look_.skyBottom);
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
     glDepthMask(GL_TRUE);
@@ -362,12 +335,14 @@ class CameraPass {
   }
 
  private:
-  static void Clear(const Camera& camera) {
+  static void Clear(const Camera& camera, const glm::vec4& skyBottom) {
     switch (camera.clearFlags) {
       case CameraClearFlags::Skybox:
-        // The sky itself is drawn after the opaque geometry, where it is still empty.
+        // The sky itself is drawn after the opaque geometry, where it is still empty, and only
+        // above the horizon: below it, what the ground leaves open keeps the horizon's colour.
+        glClearColor(skyBottom.r, skyBottom.g, skyBottom.b, 1.0f);
         glDepthMask(GL_TRUE);
-        glClear(GL_DEPTH_BUFFER_BIT);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
         break;
       case CameraClearFlags::SolidColor:
         glClearColor(camera.backgroundColor.r, camera.backgroundColor.g, camera.backgroundColor.b,
@@ -388,7 +363,8 @@ class CameraPass {
     glDepthMask(GL_FALSE);
     glDisable(GL_CULL_FACE);
     glUseProgram(gl.sky.id());
-    SetMat4(gl.sky["uInverseViewProjection"], glm::inverse(viewProjection_));
+    const glm::mat4 inverseViewProjection = glm::inverse(viewProjection_);
+    SetMat4(gl.sky["uInverseViewProjection"], inverseViewProjection);
     SetVec3(gl.sky["uEye"], eye_);
     SetVec3(gl.sky["uTop"], glm::vec3(look_.skyTop));
     SetVec3(gl.sky["uBottom"], glm::vec3(look_.skyBottom));
@@ -407,14 +383,22 @@ class CameraPass {
     }
     GLint viewport[4] = {0, 0, 1, 1};
     glGetIntegerv(GL_VIEWPORT, viewport);
-    const std::vector<float> rows = SkyRowEdges(horizon, 2.0f / static_cast<float>(viewport[3]));
+    const float pixelNdc = 2.0f / static_cast<float>(std::max(viewport[3], 1));
+    const std::vector<float> rows = SkyRowEdges(horizon, pixelNdc);
     glUniform1i(gl.sky["uColumns"], SkyColumns);
     glUniform1fv(gl.sky["uRowEdges[0]"], static_cast<GLsizei>(rows.size()), rows.data());
-    const auto cells = static_cast<GLsizei>(SkyColumns * (rows.size() - 1));
-    glBindVertexArray(gl.emptyVertexArray);
-    glDrawArrays(GL_TRIANGLES, 0, cells * 6);
-    ++stats_.drawCalls;
-    stats_.triangles += cells * 2;
+    // Rows wholly below the horizon would only be tested against the ground's depth, pixel
+    // by pixel, which costs a software rasteriser as much as a third of the view's drawing.
+    const float skyFloor = SkyFloorNdc(inverseViewProjection, eye_) - 2.0f * pixelNdc;
+    std::size_t firstRow = 0;
+    while (firstRow + 1 < rows.size() && rows[firstRow + 1] <= skyFloor) ++firstRow;
+    const auto cells = static_cast<GLsizei>(SkyColumns * (rows.size() - 1 - firstRow));
+    if (cells > 0) {
+      glBindVertexArray(gl.emptyVertexArray);
+      glDrawArrays(GL_TRIANGLES, static_cast<GLint>(firstRow) * SkyColumns * 6, cells * 6);
+      ++stats_.drawCalls;
+      stats_.triangles += cells * 2;
+    }
     DrawSunDisc(gl, camera, toSun, discCosine);
     glDepthMask(GL_TRUE);
     glEnable(GL_CULL_FACE);
