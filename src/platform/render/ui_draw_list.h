@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 #include <glm/glm.hpp>
@@ -31,11 +32,31 @@ struct UiTexture {
   /// certainly draws nothing. The summary behind it is built on first use and again after
   /// `version` changes; main thread only.
   bool AnyVisible(glm::vec2 uvMin, glm::vec2 uvMax) const;
+  /// Whether every texel a bilinear lookup in the UV box can read has one and the same
+  /// colour, which is then written to `color` (straight RGBA, 0 to 1): such a part draws the
+  /// same in plain colour, which a software rasteriser shades without sampling. False
+  /// whenever it cannot tell cheaply (render targets, large boxes). Answers are kept until
+  /// `version` changes; main thread only.
+  bool UniformColor(glm::vec2 uvMin, glm::vec2 uvMax, glm::vec4* color) const;
 
  private:
+  // Texels [x0, x1) × [y0, y1) that a bilinear lookup in the UV box reads.
+  struct TexelBox {
+    int x0, y0, x1, y1;
+  };
+  TexelBox TexelsRead(glm::vec2 uvMin, glm::vec2 uvMax) const;
+  bool Summarisable() const;
+  struct Uniformity {
+    bool uniform;
+    glm::vec4 color;
+  };
+  Uniformity ScanUniform(const TexelBox& box) const;
+
   // Visible texels (alpha above 0) counted over [0, x) × [0, y), (width + 1) × (height + 1).
   mutable std::vector<std::uint32_t> visibleSums_;
   mutable std::uint64_t summarisedVersion_ = 0;
+  mutable std::unordered_map<std::uint64_t, Uniformity> uniformity_;
+  mutable std::uint64_t uniformityVersion_ = 0;
 };
 
 /// One overlay vertex. Positions are window pixels, origin at the top left, y down.

@@ -5,6 +5,11 @@
 #include "platform/ui/graphic.h"
 
 namespace trailhead::ui {
+namespace {
+
+constexpr float MaxJoinedSolidPixels = 32.0f * 32.0f;
+
+}  // namespace
 
 DrawContext::DrawContext(render::UiDrawList& list, FontLibrary& fonts)
     : list_(list), fonts_(fonts) {}
@@ -78,7 +83,10 @@ void DrawContext::AddQuad(const std::shared_ptr<const render::UiTexture>& textur
 }
 
 void DrawContext::AddSolidQuad(const Rect& pixels, glm::vec4 color) {
-  if (!list_.commands.empty() && list_.commands.back().clip == clip_) {
+  // A small quad joins the text before it through the atlas's white texels, a draw less; a
+  // large one is worth a draw of its own, where its pixels are not sampled.
+  const bool small = pixels.width * pixels.height <= MaxJoinedSolidPixels;
+  if (small && !list_.commands.empty() && list_.commands.back().clip == clip_) {
     const render::UiTexture* current = list_.commands.back().texture.get();
     if (auto white = whiteTexels_.find(current);
         current != nullptr && white != whiteTexels_.end()) {

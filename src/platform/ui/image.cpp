@@ -5,6 +5,7 @@
 #include <cmath>
 #include <limits>
 #include <numbers>
+#include <vector>
 
 #include "platform/engine/game_object.h"
 #include "platform/ui/draw_context.h"
@@ -22,6 +23,8 @@ constexpr float TwoPi = 2.0f * std::numbers::pi_v<float>;
 constexpr float TrimMinPixels = 48.0f;
 constexpr float TexelsPerCell = 8.0f;
 constexpr int MaxTrimCells = 16;
+
+enum class CellKind { Empty, Plain, Sampled };
 
 float StartAngle(FillOrigin origin) {
   switch (origin) {
@@ -130,11 +133,18 @@ void Image::DrawQuad(DrawContext& context, const Rect& rect, const Rect& part,
       std::clamp(static_cast<int>(std::lround(texels.y / TexelsPerCell)), 1, MaxTrimCells);
   if (!sprite->AnyVisible(uvTopLeft, uvBottomRight)) return;
   if (columns * rows == 1) {
-    context.AddQuad(sprite, pixels, uvTopLeft, uvBottomRight, tinted);
+    glm::vec4 uniform;
+    if (sprite->UniformColor(uvTopLeft, uvBottomRight, &uniform)) {
+      context.AddSolidQuad(pixels, tinted * uniform);
+    } else {
+      context.AddQuad(sprite, pixels, uvTopLeft, uvBottomRight, tinted);
+    }
     return;
   }
-  // Cut into a grid, each row drawn as runs of the cells that show anything: the inside of a
-  // ring, or the corners round a disc, would otherwise be shaded and blended for nothing.
+  // Cut into a grid, each row drawn as runs of like cells: those that show nothing (the
+  // inside of a ring, the corners round a disc) are left out, those of one colour (the
+  // inside of a solid shape) go first in plain colour, the rest after them, sampled. Cells
+  // never overlap, so their order shows nothing.
   const auto xAt = [&part, columns](int i) {
     return i == columns ? part.x + part.width
                         : part.x + part.width * static_cast<float>(i) / static_cast<float>(columns);
@@ -144,21 +154,43 @@ void Image::DrawQuad(DrawContext& context, const Rect& rect, const Rect& part,
     return i == rows ? part.y
                      : top - part.height * static_cast<float>(i) / static_cast<float>(rows);
   };
+  struct Run {
+    Rect local;
+    glm::vec4 color;
+  };
+  std::vector<Run> plain;
+  std::vector<Run> sampled;
   for (int row = 0; row < rows; ++row) {
     const float top = yAt(row);
     const float bottom = yAt(row + 1);
-    int start = -1;
+    CellKind kind = CellKind::Empty;
+    glm::vec4 runColor(0.0f);
+    int start = 0;
     for (int column = 0; column <= columns; ++column) {
-      const bool visible =
-          column < columns &&
-          sprite->AnyVisible(UvAt(rect, {xAt(column), top}), UvAt(rect, {xAt(column + 1), bottom}));
-      if (visible && start < 0) start = column;
-      if (visible || start < 0) continue;
-      const Rect run = Rect::FromMinMax({xAt(start), bottom}, {xAt(column), top});
-      context.AddQuad(sprite, context.LocalToWindow(run), UvAt(rect, {run.x, top}),
-                      UvAt(rect, {run.x + run.width, bottom}), tinted);
-      start = -1;
+      CellKind next = CellKind::Empty;
+      glm::vec4 nextColor(0.0f);
+      if (column < columns) {
+        const glm::vec2 uvA = UvAt(rect, {xAt(column), top});
+        const glm::vec2 uvB = UvAt(rect, {xAt(column + 1), bottom});
+        if (sprite->AnyVisible(uvA, uvB))
+          next = sprite->UniformColor(uvA, uvB, &nextColor) ? CellKind::Plain : CellKind::Sampled;
+      }
+      if (column > 0 && next == kind && (kind != CellKind::Plain || nextColor == runColor)) continue;
+      if (kind != CellKind::Empty) {
+        const Rect run = Rect::FromMinMax({xAt(start), bottom}, {xAt(column), top});
+        (kind == CellKind::Plain ? plain : sampled).push_back({run, runColor});
+      }
+      kind = next;
+      runColor = nextColor;
+      start = column;
     }
+  }
+  for (const Run& run : plain)
+    context.AddSolidQuad(context.LocalToWindow(run.local), tinted * run.color);
+  for (const Run& run : sampled) {
+    const float top = run.local.y + run.local.height;
+    context.AddQuad(sprite, context.LocalToWindow(run.local), UvAt(rect, {run.local.x, top}),
+                    UvAt(rect, {run.local.x + run.local.width, run.local.y}), tinted);
   }
 }
 
@@ -179,15 +211,26 @@ void Image::DrawSliced(DrawContext& context, const Rect& rect, glm::vec4 tinted)
                                 source.x + source.width};
   const std::array<float, 4> vs{source.y, source.y + border.w, source.y + source.height - border.y,
                                 source.y + source.height};
-  for (std::size_t row = 0; row < 3; ++row) {
-    for (std::size_t column = 0; column < 3; ++column) {
-      const Rect part = Rect::FromMinMax({xs[column], ys[row + 1]}, {xs[column + 1], ys[row]});
-      if (part.empty()) continue;
-      const glm::vec2 uvMin = glm::vec2(us[column], vs[row]) / texture;
-      const glm::vec2 uvMax = glm::vec2(us[column + 1], vs[row + 1]) / texture;
-      // The middle of an outline shows nothing, however large it is stretched.
-      if (!sprite->AnyVisible(uvMin, uvMax)) continue;
-      context.AddQuad(sprite, context.LocalToWindow(part), uvMin, uvMax, tinted);
+  // The middle of an outline shows nothing, however large it is stretched, and the middle of
+  // a solid panel is one colour: it goes first in plain colour, the sampled parts round it
+  // after it (the parts never overlap).
+  for (const bool plainPass : {true, false}) {
+    for (std::size_t row = 0; row < 3; ++row) {
+      for (std::size_t column = 0; column < 3; ++column) {
+        const Rect part = Rect::FromMinMax({xs[column], ys[row + 1]}, {xs[column + 1], ys[row]});
+        if (part.empty()) continue;
+        const glm::vec2 uvMin = glm::vec2(us[column], vs[row]) / texture;
+        const glm::vec2 uvMax = glm::vec2(us[column + 1], vs[row + 1]) / texture;
+        if (!sprite->AnyVisible(uvMin, uvMax)) continue;
+        glm::vec4 uniform;
+        const bool plain = sprite->UniformColor(uvMin, uvMax, &uniform);
+        if (plain != plainPass) continue;
+        if (plain) {
+          context.AddSolidQuad(context.LocalToWindow(part), tinted * uniform);
+        } else {
+          context.AddQuad(sprite, context.LocalToWindow(part), uvMin, uvMax, tinted);
+        }
+      }
     }
   }
 }
