@@ -229,23 +229,41 @@ TEST_F(Drawing, HigherCanvasDrawsLater) {
   EXPECT_EQ(list.vertices[4].color, glm::vec4(1, 0, 0, 1));
 }
 
+// What the list draws at `point` (window pixels): the command's texture and the colour and
+// UV there, or nothing.
+struct DrawnAt {
+  const render::UiTexture* texture;
+  glm::vec4 color;
+  glm::vec2 uv;
+};
+std::optional<DrawnAt> DrawnAtPoint(const UiDrawList& list, glm::vec2 point) {
+  std::optional<DrawnAt> last;
+  for (const render::UiDrawCommand& command : list.commands) {
+    for (std::uint32_t i = command.firstIndex; i + 2 < command.firstIndex + command.indexCount;
+         i += 3) {
+      const render::UiVertex& a = list.vertices[list.indices[i]];
+      const render::UiVertex& b = list.vertices[list.indices[i + 1]];
+      const render::UiVertex& c = list.vertices[list.indices[i + 2]];
+      const glm::vec2 ab = b.position - a.position;
+      const glm::vec2 ac = c.position - a.position;
+      const float det = ab.x * ac.y - ab.y * ac.x;
+      if (std::abs(det) < 1e-6f) continue;
+      const glm::vec2 ap = point - a.position;
+      const float v = (ap.x * ac.y - ap.y * ac.x) / det;
+      const float w = (ab.x * ap.y - ab.y * ap.x) / det;
+      if (v < -1e-4f || w < -1e-4f || v + w > 1.0f + 1e-4f) continue;
+      last = DrawnAt{command.texture.get(),
+                     a.color + v * (b.color - a.color) + w * (c.color - a.color),
+                     a.uv + v * (b.uv - a.uv) + w * (c.uv - a.uv)};
+    }
+  }
+  return last;
+}
+
 // Where the list's triangles put `point` (window pixels): the UV there, or nothing.
 std::optional<glm::vec2> UvAtPoint(const UiDrawList& list, glm::vec2 point) {
-  for (std::size_t i = 0; i + 2 < list.indices.size(); i += 3) {
-    const render::UiVertex& a = list.vertices[list.indices[i]];
-    const render::UiVertex& b = list.vertices[list.indices[i + 1]];
-    const render::UiVertex& c = list.vertices[list.indices[i + 2]];
-    const glm::vec2 ab = b.position - a.position;
-    const glm::vec2 ac = c.position - a.position;
-    const float det = ab.x * ac.y - ab.y * ac.x;
-    if (std::abs(det) < 1e-6f) continue;
-    const glm::vec2 ap = point - a.position;
-    const float v = (ap.x * ac.y - ap.y * ac.x) / det;
-    const float w = (ab.x * ap.y - ab.y * ap.x) / det;
-    if (v < -1e-4f || w < -1e-4f || v + w > 1.0f + 1e-4f) continue;
-    return a.uv + v * (b.uv - a.uv) + w * (c.uv - a.uv);
-  }
-  return std::nullopt;
+  const std::optional<DrawnAt> drawn = DrawnAtPoint(list, point);
+  return drawn.has_value() ? std::optional<glm::vec2>(drawn->uv) : std::nullopt;
 }
 
 float AlphaAt(const render::UiTexture& texture, glm::vec2 uv) {
@@ -304,37 +322,6 @@ TEST_F(Drawing, SeeThroughPartsOfLargeSpritesAreLeftOut) {
     }
     image.gameObject().SetActive(false);
   }
-}
-
-// What the list draws at `point` (window pixels): the command's texture and the colour and
-// UV there, or nothing.
-struct DrawnAt {
-  const render::UiTexture* texture;
-  glm::vec4 color;
-  glm::vec2 uv;
-};
-std::optional<DrawnAt> DrawnAtPoint(const UiDrawList& list, glm::vec2 point) {
-  std::optional<DrawnAt> last;
-  for (const render::UiDrawCommand& command : list.commands) {
-    for (std::uint32_t i = command.firstIndex; i + 2 < command.firstIndex + command.indexCount;
-         i += 3) {
-      const render::UiVertex& a = list.vertices[list.indices[i]];
-      const render::UiVertex& b = list.vertices[list.indices[i + 1]];
-      const render::UiVertex& c = list.vertices[list.indices[i + 2]];
-      const glm::vec2 ab = b.position - a.position;
-      const glm::vec2 ac = c.position - a.position;
-      const float det = ab.x * ac.y - ab.y * ac.x;
-      if (std::abs(det) < 1e-6f) continue;
-      const glm::vec2 ap = point - a.position;
-      const float v = (ap.x * ac.y - ap.y * ac.x) / det;
-      const float w = (ab.x * ap.y - ab.y * ap.x) / det;
-      if (v < -1e-4f || w < -1e-4f || v + w > 1.0f + 1e-4f) continue;
-      last = DrawnAt{command.texture.get(),
-                     a.color + v * (b.color - a.color) + w * (c.color - a.color),
-                     a.uv + v * (b.uv - a.uv) + w * (c.uv - a.uv)};
-    }
-  }
-  return last;
 }
 
 glm::vec4 TexelAt(const render::UiTexture& texture, glm::vec2 uv) {
