@@ -388,7 +388,7 @@ class CameraPass {
     glUniform1i(gl.sky["uColumns"], SkyColumns);
     glUniform1fv(gl.sky["uRowEdges[0]"], static_cast<GLsizei>(rows.size()), rows.data());
     // Rows wholly below the horizon would only be tested against the ground's depth, pixel
-    // by pixel, which costs a software rasteriser as much as a third of the view's drawing.
+    // by pixel, which cost a software rasteriser about a tenth of a gameplay frame.
     const float skyFloor = SkyFloorNdc(inverseViewProjection, eye_) - 2.0f * pixelNdc;
     std::size_t firstRow = 0;
     while (firstRow + 1 < rows.size() && rows[firstRow + 1] <= skyFloor) ++firstRow;
