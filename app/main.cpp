@@ -3,6 +3,7 @@
 #include "app/boot/game.h"
 #include "app/boot/options.h"
 #include "app/boot/standard_output.h"
+#include "platform/engine/process_heap.h"
 #include "platform/store/browser_storage.h"
 
 #ifdef __EMSCRIPTEN__
@@ -170,6 +171,9 @@ int main(int argc, char** argv) {
     case ParseOutcome::Run:
       break;
   }
+  // Without a window no rasteriser threads allocate every frame, so sharing one heap costs a
+  // headless run nothing; with one it cost llvmpipe's frames about 8 % more CPU.
+  if (options.headless) trailhead::engine::UseOneHeap();
 #ifdef __EMSCRIPTEN__
   // The saved data comes back from the browser's storage before the game boots on it; main
   // returns meanwhile and the page keeps the program alive.
