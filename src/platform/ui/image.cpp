@@ -24,7 +24,39 @@ constexpr float TrimMinPixels = 48.0f;
 constexpr float TexelsPerCell = 8.0f;
 constexpr int MaxTrimCells = 16;
 
-enum class CellKind { Empty, Plain, Sampled };
+enum class PartKind { Empty, Plain, Sampled };
+
+// What a UV box of a sprite shows: nothing, one colour (written to `color`), or a picture.
+PartKind Classify(const render::UiTexture& sprite, glm::vec2 uvA, glm::vec2 uvB, glm::vec4* color) {
+  if (!sprite.AnyVisible(uvA, uvB)) return PartKind::Empty;
+  return sprite.UniformColor(uvA, uvB, color) ? PartKind::Plain : PartKind::Sampled;
+}
+
+// The parts of one image that show anything, in local units with their UV boxes. Those of
+// one colour are drawn first in plain colour, which a software rasteriser shades without a
+// texture lookup; the sampled ones after them. Parts of an image never overlap, so their
+// order shows nothing.
+struct SpriteParts {
+  struct Part {
+    Rect local;
+    glm::vec2 uvA;
+    glm::vec2 uvB;
+    glm::vec4 color;  // the one colour of a plain part
+  };
+  std::vector<Part> plain;
+  std::vector<Part> sampled;
+
+  void Add(PartKind kind, const Part& part) {
+    if (kind != PartKind::Empty) (kind == PartKind::Plain ? plain : sampled).push_back(part);
+  }
+  void Draw(DrawContext& context, const std::shared_ptr<const render::UiTexture>& sprite,
+            glm::vec4 tinted) const {
+    for (const Part& part : plain)
+      context.AddSolidQuad(context.LocalToWindow(part.local), tinted * part.color);
+    for (const Part& part : sampled)
+      context.AddQuad(sprite, context.LocalToWindow(part.local), part.uvA, part.uvB, tinted);
+  }
+};
 
 float StartAngle(FillOrigin origin) {
   switch (origin) {
@@ -124,6 +156,7 @@ void Image::DrawQuad(DrawContext& context, const Rect& rect, const Rect& part,
     context.AddQuad(sprite, pixels, uvTopLeft, uvBottomRight, tinted);
     return;
   }
+  if (!sprite->AnyVisible(uvTopLeft, uvBottomRight)) return;
   const glm::vec2 texels =
       glm::abs(uvBottomRight - uvTopLeft) *
       glm::vec2(static_cast<float>(sprite->image.width), static_cast<float>(sprite->image.height));
@@ -131,20 +164,9 @@ void Image::DrawQuad(DrawContext& context, const Rect& rect, const Rect& part,
       std::clamp(static_cast<int>(std::lround(texels.x / TexelsPerCell)), 1, MaxTrimCells);
   const int rows =
       std::clamp(static_cast<int>(std::lround(texels.y / TexelsPerCell)), 1, MaxTrimCells);
-  if (!sprite->AnyVisible(uvTopLeft, uvBottomRight)) return;
-  if (columns * rows == 1) {
-    glm::vec4 uniform;
-    if (sprite->UniformColor(uvTopLeft, uvBottomRight, &uniform)) {
-      context.AddSolidQuad(pixels, tinted * uniform);
-    } else {
-      context.AddQuad(sprite, pixels, uvTopLeft, uvBottomRight, tinted);
-    }
-    return;
-  }
   // Cut into a grid, each row drawn as runs of like cells: those that show nothing (the
   // inside of a ring, the corners round a disc) are left out, those of one colour (the
-  // inside of a solid shape) go first in plain colour, the rest after them, sampled. Cells
-  // never overlap, so their order shows nothing.
+  // inside of a solid shape) are drawn plain.
   const auto xAt = [&part, columns](int i) {
     return i == columns ? part.x + part.width
                         : part.x + part.width * static_cast<float>(i) / static_cast<float>(columns);
@@ -154,44 +176,30 @@ void Image::DrawQuad(DrawContext& context, const Rect& rect, const Rect& part,
     return i == rows ? part.y
                      : top - part.height * static_cast<float>(i) / static_cast<float>(rows);
   };
-  struct Run {
-    Rect local;
-    glm::vec4 color;
-  };
-  std::vector<Run> plain;
-  std::vector<Run> sampled;
+  SpriteParts parts;
   for (int row = 0; row < rows; ++row) {
     const float top = yAt(row);
     const float bottom = yAt(row + 1);
-    CellKind kind = CellKind::Empty;
+    PartKind kind = PartKind::Empty;
     glm::vec4 runColor(0.0f);
     int start = 0;
     for (int column = 0; column <= columns; ++column) {
-      CellKind next = CellKind::Empty;
+      PartKind next = PartKind::Empty;
       glm::vec4 nextColor(0.0f);
       if (column < columns) {
-        const glm::vec2 uvA = UvAt(rect, {xAt(column), top});
-        const glm::vec2 uvB = UvAt(rect, {xAt(column + 1), bottom});
-        if (sprite->AnyVisible(uvA, uvB))
-          next = sprite->UniformColor(uvA, uvB, &nextColor) ? CellKind::Plain : CellKind::Sampled;
+        next = Classify(*sprite, UvAt(rect, {xAt(column), top}),
+                        UvAt(rect, {xAt(column + 1), bottom}), &nextColor);
       }
-      if (column > 0 && next == kind && (kind != CellKind::Plain || nextColor == runColor)) continue;
-      if (kind != CellKind::Empty) {
-        const Rect run = Rect::FromMinMax({xAt(start), bottom}, {xAt(column), top});
-        (kind == CellKind::Plain ? plain : sampled).push_back({run, runColor});
-      }
+      if (column > 0 && next == kind && (kind != PartKind::Plain || nextColor == runColor))
+        continue;
+      parts.Add(kind, {Rect::FromMinMax({xAt(start), bottom}, {xAt(column), top}),
+                       UvAt(rect, {xAt(start), top}), UvAt(rect, {xAt(column), bottom}), runColor});
       kind = next;
       runColor = nextColor;
       start = column;
     }
   }
-  for (const Run& run : plain)
-    context.AddSolidQuad(context.LocalToWindow(run.local), tinted * run.color);
-  for (const Run& run : sampled) {
-    const float top = run.local.y + run.local.height;
-    context.AddQuad(sprite, context.LocalToWindow(run.local), UvAt(rect, {run.local.x, top}),
-                    UvAt(rect, {run.local.x + run.local.width, run.local.y}), tinted);
-  }
+  parts.Draw(context, sprite, tinted);
 }
 
 void Image::DrawSliced(DrawContext& context, const Rect& rect, glm::vec4 tinted) const {
@@ -212,27 +220,20 @@ void Image::DrawSliced(DrawContext& context, const Rect& rect, glm::vec4 tinted)
   const std::array<float, 4> vs{source.y, source.y + border.w, source.y + source.height - border.y,
                                 source.y + source.height};
   // The middle of an outline shows nothing, however large it is stretched, and the middle of
-  // a solid panel is one colour: it goes first in plain colour, the sampled parts round it
-  // after it (the parts never overlap).
-  for (const bool plainPass : {true, false}) {
-    for (std::size_t row = 0; row < 3; ++row) {
-      for (std::size_t column = 0; column < 3; ++column) {
-        const Rect part = Rect::FromMinMax({xs[column], ys[row + 1]}, {xs[column + 1], ys[row]});
-        if (part.empty()) continue;
-        const glm::vec2 uvMin = glm::vec2(us[column], vs[row]) / texture;
-        const glm::vec2 uvMax = glm::vec2(us[column + 1], vs[row + 1]) / texture;
-        if (!sprite->AnyVisible(uvMin, uvMax)) continue;
-        glm::vec4 uniform;
-        const bool plain = sprite->UniformColor(uvMin, uvMax, &uniform);
-        if (plain != plainPass) continue;
-        if (plain) {
-          context.AddSolidQuad(context.LocalToWindow(part), tinted * uniform);
-        } else {
-          context.AddQuad(sprite, context.LocalToWindow(part), uvMin, uvMax, tinted);
-        }
-      }
+  // a solid panel is one colour.
+  SpriteParts parts;
+  for (std::size_t row = 0; row < 3; ++row) {
+    for (std::size_t column = 0; column < 3; ++column) {
+      const Rect part = Rect::FromMinMax({xs[column], ys[row + 1]}, {xs[column + 1], ys[row]});
+      if (part.empty()) continue;
+      const glm::vec2 uvMin = glm::vec2(us[column], vs[row]) / texture;
+      const glm::vec2 uvMax = glm::vec2(us[column + 1], vs[row + 1]) / texture;
+      glm::vec4 partColor(0.0f);
+      const PartKind kind = Classify(*sprite, uvMin, uvMax, &partColor);
+      parts.Add(kind, {part, uvMin, uvMax, partColor});
     }
   }
+  parts.Draw(context, sprite, tinted);
 }
 
 void Image::DrawRadial(DrawContext& context, const Rect& rect, glm::vec4 tinted) const {
